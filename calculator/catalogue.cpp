@@ -25,11 +25,11 @@ constexpr double no_closed_form = 0.0;
 
 // ---- Similarity numbers ----
 constexpr P re_params[] = {
-    {2, "Re", "_A", "_A = _B*_C*_D/_E", k::number, 0, {}},
-    {3, "Density", "_B", "_B = _A*_E/_C/_D", k::density, m::density, {}},
-    {4, "Velocity", "_C", "_C = _A*_E/_B/_D", k::velocity, 0, {}},
-    {5, "Length", "_D", "_D = _A*_E/_B/_C", k::length, 0, {}},
-    {6, "Dynamic viscosity", "_E", "_E = _B*_C*_D/_A", k::dynamic_viscosity, m::viscosity, {}},
+    {2, 61454, "Reynolds number", "_A", "_A = _B*_C*_D/_E", k::number, 0, {}},
+    {3, 61455, "Density", "_B", "_B = _A*_E/_C/_D", k::density, m::density, {}},
+    {4, 61456, "Velocity", "_C", "_C = _A*_E/_B/_D", k::velocity, 0, {}},
+    {5, 61457, "Length", "_D", "_D = _A*_E/_B/_C", k::length, 0, {}},
+    {6, 61458, "Dynamic viscosity", "_E", "_E = _B*_C*_D/_A", k::dynamic_viscosity, m::viscosity, {}},
 };
 double re_solve(int i, const double* v) {
   switch (i) {
@@ -43,13 +43,13 @@ double re_solve(int i, const double* v) {
 
 // The temperature in Grashof's number is a difference.
 constexpr P gr_params[] = {
-    {2, "Gr", "_Gr", "_Gr = _b*_t*_g*_L*_L*_L*_Ro*_Ro/_Mu/_Mu", k::number, 0, {}},
-    {3, "Expansion coefficient", "_b", "_b = _Gr*_Mu*_Mu/_t/_g/_L/_L/_L/_Ro/_Ro", k::expansion_coefficient, 0, {}},
-    {4, "Temperature difference", "_t", "_t = _Gr*_Mu*_Mu/_b/_g/_L/_L/_L/_Ro/_Ro", k::temperature_difference, 0, {}},
-    {5, "Gravity", "_g", "_g = _Gr*_Mu*_Mu/_b/_t/_L/_L/_L/_Ro/_Ro", k::acceleration, 0, 9.80665},
-    {6, "Length", "_L", "_L = pow((_Gr*_Mu*_Mu/_b/_t/_g/_Ro/_Ro),(1/3))", k::length, 0, {}},
-    {7, "Density", "_Ro", "_Ro = sqrt(_Gr*_Mu*_Mu/_b/_t/_g/_L/_L/_L)", k::density, m::density, {}},
-    {8, "Dynamic viscosity", "_Mu", "_Mu = sqrt(_b*_t*_g*_L*_L*_L*_Ro*_Ro/_Gr)", k::dynamic_viscosity, m::viscosity, {}},
+    {2, 61459, "Grashof number", "_Gr", "_Gr = _b*_t*_g*_L*_L*_L*_Ro*_Ro/_Mu/_Mu", k::number, 0, {}},
+    {3, 61460, "Expansion coefficient", "_b", "_b = _Gr*_Mu*_Mu/_t/_g/_L/_L/_L/_Ro/_Ro", k::expansion_coefficient, 0, {}},
+    {4, 61461, "Temperature difference", "_t", "_t = _Gr*_Mu*_Mu/_b/_g/_L/_L/_L/_Ro/_Ro", k::temperature_difference, 0, {}},
+    {5, 61462, "Gravity", "_g", "_g = _Gr*_Mu*_Mu/_b/_t/_L/_L/_L/_Ro/_Ro", k::acceleration, 0, 9.80665},
+    {6, 61463, "Length", "_L", "_L = pow((_Gr*_Mu*_Mu/_b/_t/_g/_Ro/_Ro),(1/3))", k::length, 0, {}},
+    {7, 61464, "Density", "_Ro", "_Ro = sqrt(_Gr*_Mu*_Mu/_b/_t/_g/_L/_L/_L)", k::density, m::density, {}},
+    {8, 61465, "Dynamic viscosity", "_Mu", "_Mu = sqrt(_b*_t*_g*_L*_L*_L*_Ro*_Ro/_Gr)", k::dynamic_viscosity, m::viscosity, {}},
 };
 double gr_solve(int i, const double* v) {
   const double gr = v[0], b = v[1], t = v[2], g = v[3], l = v[4], ro = v[5], mu = v[6];
@@ -65,10 +65,10 @@ double gr_solve(int i, const double* v) {
 }
 
 constexpr P nu_params[] = {
-    {2, "Nu", "_Nu", "_Nu = _h*_x/_k", k::number, 0, {}},
-    {3, "Heat transfer coefficient", "_h", "_h = _Nu*_k/_x", k::heat_transfer_coefficient, 0, {}},
-    {4, "Length", "_x", "_x = _Nu*_k/_h", k::length, 0, {}},
-    {5, "Thermal conductivity", "_k", "_k = _h*_x/_Nu", k::thermal_conductivity, 0, {}},
+    {2, 61534, "Nusselt number", "_Nu", "_Nu = _h*_x/_k", k::number, 0, {}},
+    {3, 61535, "Heat transfer coefficient", "_h", "_h = _Nu*_k/_x", k::heat_transfer_coefficient, 0, {}},
+    {4, 61536, "Length", "_x", "_x = _Nu*_k/_h", k::length, 0, {}},
+    {5, 61537, "Thermal conductivity", "_k", "_k = _h*_x/_Nu", k::thermal_conductivity, 0, {}},
 };
 double nu_solve(int i, const double* v) {
   switch (i) {
@@ -80,10 +80,10 @@ double nu_solve(int i, const double* v) {
 }
 
 constexpr P st_params[] = {
-    {2, "Sh", "_St", "_St = _L/_V/_t", k::number, 0, {}},
-    {3, "Length", "_L", "_L = _St*_V*_t", k::length, 0, {}},
-    {4, "Velocity", "_V", "_V = _L/_St/_t", k::velocity, 0, {}},
-    {5, "Time", "_t", "_t = _L/_St/_V", k::time, 0, {}},
+    {2, 61538, "Strouhal number", "_St", "_St = _L/_V/_t", k::number, 0, {}},
+    {3, 61539, "Length", "_L", "_L = _St*_V*_t", k::length, 0, {}},
+    {4, 61540, "Velocity", "_V", "_V = _L/_St/_t", k::velocity, 0, {}},
+    {5, 61541, "Time", "_t", "_t = _L/_St/_V", k::time, 0, {}},
 };
 double st_solve(int i, const double* v) {
   switch (i) {
@@ -95,10 +95,10 @@ double st_solve(int i, const double* v) {
 }
 
 constexpr P pr_params[] = {
-    {2, "Pr", "_Pr", "_Pr = _Mu*_Cp/_k", k::number, 0, {}},
-    {3, "Dynamic viscosity", "_Mu", "_Mu = _Pr*_k/_Cp", k::dynamic_viscosity, m::viscosity, {}},
-    {4, "Specific heat", "_Cp", "_Cp = _Pr*_k/_Mu", k::specific_heat, m::specific_heat, {}},
-    {5, "Thermal conductivity", "_k", "_k = _Mu*_Cp/_Pr", k::thermal_conductivity, m::conductivity, {}},
+    {2, 61466, "Prandtl number", "_Pr", "_Pr = _Mu*_Cp/_k", k::number, 0, {}},
+    {3, 61467, "Dynamic viscosity", "_Mu", "_Mu = _Pr*_k/_Cp", k::dynamic_viscosity, m::viscosity, {}},
+    {4, 61468, "Specific heat", "_Cp", "_Cp = _Pr*_k/_Mu", k::specific_heat, m::specific_heat, {}},
+    {5, 61469, "Thermal conductivity", "_k", "_k = _Mu*_Cp/_Pr", k::thermal_conductivity, m::conductivity, {}},
 };
 double pr_solve(int i, const double* v) {
   switch (i) {
@@ -110,10 +110,10 @@ double pr_solve(int i, const double* v) {
 }
 
 constexpr P eu_params[] = {
-    {2, "Eu", "_Eu", "_Eu = _Pa/_Ro/_V/_V", k::number, 0, {}},
-    {3, "Pressure", "_Pa", "_Pa = _Eu*_Ro*_V*_V", k::pressure, 0, {}},
-    {4, "Density", "_Ro", "_Ro = _Pa/_Eu/_V/_V", k::density, m::density, {}},
-    {5, "Velocity", "_V", "_V = sqrt(_Pa/_Eu/_Ro)", k::velocity, 0, {}},
+    {2, 61470, "Euler number", "_Eu", "_Eu = _Pa/_Ro/_V/_V", k::number, 0, {}},
+    {3, 61471, "Pressure", "_Pa", "_Pa = _Eu*_Ro*_V*_V", k::pressure, 0, {}},
+    {4, 61472, "Density", "_Ro", "_Ro = _Pa/_Eu/_V/_V", k::density, m::density, {}},
+    {5, 61473, "Velocity", "_V", "_V = sqrt(_Pa/_Eu/_Ro)", k::velocity, 0, {}},
 };
 double eu_solve(int i, const double* v) {
   switch (i) {
@@ -125,10 +125,10 @@ double eu_solve(int i, const double* v) {
 }
 
 constexpr P fr_params[] = {
-    {2, "Fr", "_Fr", "_Fr = _V*_V/_g/_L", k::number, 0, {}},
-    {3, "Velocity", "_V", "_V = sqrt(_Fr*_g*_L)", k::velocity, 0, {}},
-    {4, "Gravity", "_g", "_g = _V*_V/_Fr/_L", k::acceleration, 0, 9.80665},
-    {5, "Length", "_L", "_L = _V*_V/_Fr/_g", k::length, 0, {}},
+    {2, 61474, "Froude number", "_Fr", "_Fr = _V*_V/_g/_L", k::number, 0, {}},
+    {3, 61475, "Velocity", "_V", "_V = sqrt(_Fr*_g*_L)", k::velocity, 0, {}},
+    {4, 61476, "Gravity", "_g", "_g = _V*_V/_Fr/_L", k::acceleration, 0, 9.80665},
+    {5, 61477, "Length", "_L", "_L = _V*_V/_Fr/_g", k::length, 0, {}},
 };
 double fr_solve(int i, const double* v) {
   switch (i) {
@@ -140,9 +140,9 @@ double fr_solve(int i, const double* v) {
 }
 
 constexpr P ma_params[] = {
-    {2, "Ma", "_Ma", "_Ma = _V/_a", k::mach, 0, {}},
-    {3, "Velocity", "_V", "_V = _Ma*_a", k::velocity, 0, {}},
-    {4, "Speed of sound", "_a", "_a = _V/_Ma", k::velocity, 0, {}},
+    {2, 61478, "Mach number", "_Ma", "_Ma = _V/_a", k::mach, 0, {}},
+    {3, 61479, "Velocity", "_V", "_V = _Ma*_a", k::velocity, 0, {}},
+    {4, 61480, "Speed of sound", "_a", "_a = _V/_Ma", k::velocity, 0, {}},
 };
 double ma_solve(int i, const double* v) {
   switch (i) {
@@ -153,12 +153,12 @@ double ma_solve(int i, const double* v) {
 }
 
 constexpr P fo_params[] = {
-    {2, "Fo", "_Fo", "_Fo = _k*_t/_Ro/_c/_L/_L", k::number, 0, {}},
-    {3, "Thermal conductivity", "_k", "_k = _Fo*_Ro*_c*_L*_L/_t", k::thermal_conductivity, m::conductivity, {}},
-    {7, "Time", "_t", "_t = _Fo*_Ro*_c*_L*_L/_k", k::time, 0, {}},
-    {4, "Density", "_Ro", "_Ro = _k*_t/_Fo/_c/_L/_L", k::density, m::density, {}},
-    {5, "Specific heat", "_c", "_c = _k*_t/_Fo/_Ro/_L/_L)", k::specific_heat, m::specific_heat, {}},
-    {6, "Length", "_L", "_L = sqrt(_k*_t/_Fo/_Ro/_c)", k::length, 0, {}},
+    {2, 61604, "Fourier number", "_Fo", "_Fo = _k*_t/_Ro/_c/_L/_L", k::number, 0, {}},
+    {3, 61605, "Thermal conductivity", "_k", "_k = _Fo*_Ro*_c*_L*_L/_t", k::thermal_conductivity, m::conductivity, {}},
+    {7, 61606, "Time", "_t", "_t = _Fo*_Ro*_c*_L*_L/_k", k::time, 0, {}},
+    {4, 61607, "Density", "_Ro", "_Ro = _k*_t/_Fo/_c/_L/_L", k::density, m::density, {}},
+    {5, 61608, "Specific heat", "_c", "_c = _k*_t/_Fo/_Ro/_L/_L)", k::specific_heat, m::specific_heat, {}},
+    {6, 61609, "Length", "_L", "_L = sqrt(_k*_t/_Fo/_Ro/_c)", k::length, 0, {}},
 };
 double fo_solve(int i, const double* v) {
   const double fo = v[0], kk = v[1], t = v[2], ro = v[3], c = v[4], l = v[5];
@@ -173,10 +173,10 @@ double fo_solve(int i, const double* v) {
 }
 
 constexpr P kn_params[] = {
-    {2, "Kn", "_Kn", "_Kn = 1.26*_M*sqrt(_g)/_Re", k::number, 0, {}},
-    {3, "Mach number", "_M", "_M = _Kn*_Re/1.26/sqrt(_g)", k::mach, 0, {}},
-    {4, "Reynolds number", "_Re", "_Re = 1.26*_M*sqrt(_g)/_Kn", k::number, 0, {}},
-    {5, "Adiabatic index", "_g", "_g = _Kn*_Re/1.26/_M*_Kn*_Re/1.26/_M", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61610, "Knudsen number", "_Kn", "_Kn = 1.26*_M*sqrt(_g)/_Re", k::number, 0, {}},
+    {3, 61611, "Mach number", "_M", "_M = _Kn*_Re/1.26/sqrt(_g)", k::mach, 0, {}},
+    {4, 61612, "Reynolds number", "_Re", "_Re = 1.26*_M*sqrt(_g)/_Kn", k::number, 0, {}},
+    {5, 61613, "Adiabatic index", "_g", "_g = _Kn*_Re/1.26/_M*_Kn*_Re/1.26/_M", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double kn_solve(int i, const double* v) {
   const double kn = v[0], ma = v[1], re = v[2], g = v[3];
@@ -189,11 +189,11 @@ double kn_solve(int i, const double* v) {
 }
 
 constexpr P stanton_params[] = {
-    {2, "St", "_St", "_St = _A/_Cp/_Ro/_V", k::number, 0, {}},
-    {3, "Heat transfer coefficient", "_A", "_A = _St*_Cp*_Ro*_V", k::heat_transfer_coefficient, 0, {}},
-    {4, "Specific heat", "_Cp", "_Cp = _A/_St/_Ro/_V", k::specific_heat, m::specific_heat, {}},
-    {5, "Density", "_Ro", "_Ro = _A/_St/_Cp/_V", k::density, m::density, {}},
-    {6, "Velocity", "_V", "_V = _A/_St/_Cp/_Ro", k::velocity, 0, {}},
+    {2, 61618, "Stanton number", "_St", "_St = _A/_Cp/_Ro/_V", k::number, 0, {}},
+    {3, 61614, "Heat transfer coefficient", "_A", "_A = _St*_Cp*_Ro*_V", k::heat_transfer_coefficient, 0, {}},
+    {4, 61615, "Specific heat", "_Cp", "_Cp = _A/_St/_Ro/_V", k::specific_heat, m::specific_heat, {}},
+    {5, 61616, "Density", "_Ro", "_Ro = _A/_St/_Cp/_V", k::density, m::density, {}},
+    {6, 61617, "Velocity", "_V", "_V = _A/_St/_Cp/_Ro", k::velocity, 0, {}},
 };
 double stanton_solve(int i, const double* v) {
   switch (i) {
@@ -207,10 +207,10 @@ double stanton_solve(int i, const double* v) {
 
 // ---- Pressure and stagnation ----
 constexpr P stag_t_params[] = {
-    {2, "Stagnation temperature", "_To", "_To = _T#+_V*_V/2/_Cp", k::temperature, 0, {}},
-    {3, "Static temperature", "_T#", "_T# = _To-_V*_V/2/_Cp", k::temperature, 0, {}},
-    {4, "Velocity", "_V", "_V = sqrt(2*_Cp*(_To-_T#))", k::velocity, 0, {}},
-    {5, "Specific heat", "_Cp", "_Cp = _V*_V/2/(_To-_T#)", k::specific_heat, m::specific_heat, {}},
+    {2, 61503, "Stagnation temperature", "_To", "_To = _T#+_V*_V/2/_Cp", k::temperature, 0, {}},
+    {3, 61504, "Static temperature", "_T#", "_T# = _To-_V*_V/2/_Cp", k::temperature, 0, {}},
+    {4, 61505, "Velocity", "_V", "_V = sqrt(2*_Cp*(_To-_T#))", k::velocity, 0, {}},
+    {5, 61506, "Specific heat", "_Cp", "_Cp = _V*_V/2/(_To-_T#)", k::specific_heat, m::specific_heat, {}},
 };
 double stag_t_solve(int i, const double* v) {
   const double to = v[0], t = v[1], vel = v[2], cp = v[3];
@@ -223,10 +223,10 @@ double stag_t_solve(int i, const double* v) {
 }
 
 constexpr P stag_p_params[] = {
-    {2, "Stagnation pressure", "_Po", "_Po = _P#+_Ro*_V*_V/2", k::pressure, 0, {}},
-    {3, "Static pressure", "_P#", "_P# = _Po-_Ro*_V*_V/2", k::pressure, 0, {}},
-    {4, "Density", "_Ro", "_Ro = (_Po-_P#)*2/_V/_V", k::density, m::density, {}},
-    {5, "Velocity", "_V", "_V = sqrt((_Po-_P#)*2/_Ro)", k::velocity, 0, {}},
+    {2, 61507, "Stagnation pressure", "_Po", "_Po = _P#+_Ro*_V*_V/2", k::pressure, 0, {}},
+    {3, 61508, "Static pressure", "_P#", "_P# = _Po-_Ro*_V*_V/2", k::pressure, 0, {}},
+    {4, 61509, "Density", "_Ro", "_Ro = (_Po-_P#)*2/_V/_V", k::density, m::density, {}},
+    {5, 61510, "Velocity", "_V", "_V = sqrt((_Po-_P#)*2/_Ro)", k::velocity, 0, {}},
 };
 double stag_p_solve(int i, const double* v) {
   const double po = v[0], p = v[1], ro = v[2], vel = v[3];
@@ -239,14 +239,14 @@ double stag_p_solve(int i, const double* v) {
 }
 
 constexpr P dpo_params[] = {
-    {2, "Stagnation pressure loss", "_dPo", "_dPo = _Ro*_V*_V/2", k::pressure, 0, {}},
-    {3, "Density", "_Ro", "_Ro = 2*_dPo/_V/_V", k::density, m::density, {}},
-    {4, "Velocity", "_V", "_V = sqrt(2*_dPo/_Ro)", k::velocity, 0, {}},
+    {2, 61511, "Stagnation pressure losses", "_dPo", "_dPo = _Ro*_V*_V/2", k::pressure, 0, {}},
+    {3, 61512, "Density", "_Ro", "_Ro = 2*_dPo/_V/_V", k::density, m::density, {}},
+    {4, 61513, "Velocity", "_V", "_V = sqrt(2*_dPo/_Ro)", k::velocity, 0, {}},
 };
 constexpr P ram_params[] = {
-    {2, "Ram effect", "_h", "_h = _Ro*_V*_V/2", k::number, 0, {}},
-    {3, "Density", "_Ro", "_Ro = 2*_h/_V/_V", k::density, m::density, {}},
-    {4, "Velocity", "_V", "_V = sqrt(2*_h/_Ro)", k::velocity, 0, {}},
+    {2, 61514, "Ram effect", "_h", "_h = _Ro*_V*_V/2", k::number, 0, {}},
+    {3, 61515, "Density", "_Ro", "_Ro = 2*_h/_V/_V", k::density, m::density, {}},
+    {4, 61516, "Velocity", "_V", "_V = sqrt(2*_h/_Ro)", k::velocity, 0, {}},
 };
 double dynamic_head_solve(int i, const double* v) {
   switch (i) {
@@ -257,18 +257,18 @@ double dynamic_head_solve(int i, const double* v) {
 }
 
 constexpr P ksi_params[] = {
-    {2, "Loss coefficient", "_Ksi", "_Ksi = (_Po1-_Po2)/(_Ro*_V*_V/2)", k::number, 0, {}},
-    {3, "Upstream stagnation pressure", "_Po1", "_Po1 = _Ksi*_Ro*_V*_V/2+_Po2", k::pressure, 0, {}},
-    {4, "Downstream stagnation pressure", "_Po2", "_Po2 = _Po1-_Ksi*_Ro*_V*_V/2", k::pressure, 0, {}},
-    {5, "Density", "_Ro", "_Ro = 2*(_Po1-_Po2)/_Ksi/_V/_V", k::density, m::density, {}},
-    {6, "Velocity", "_V", "_V = sqrt(2*(_Po1-_Po2)/_Ksi/_Ro)", k::velocity, 0, {}},
+    {2, 61517, "Stagnation pressure loss coefficient", "_Ksi", "_Ksi = (_Po1-_Po2)/(_Ro*_V*_V/2)", k::number, 0, {}},
+    {3, 61518, "Upstream stagnation pressure", "_Po1", "_Po1 = _Ksi*_Ro*_V*_V/2+_Po2", k::pressure, 0, {}},
+    {4, 61519, "Downstream stagnation pressure", "_Po2", "_Po2 = _Po1-_Ksi*_Ro*_V*_V/2", k::pressure, 0, {}},
+    {5, 61520, "Density", "_Ro", "_Ro = 2*(_Po1-_Po2)/_Ksi/_V/_V", k::density, m::density, {}},
+    {6, 61521, "Velocity", "_V", "_V = sqrt(2*(_Po1-_Po2)/_Ksi/_Ro)", k::velocity, 0, {}},
 };
 constexpr P cp_coef_params[] = {
-    {2, "Pressure coefficient", "_Cp", "_Cp = (_P#-_Po1)/(_Ro*_V*_V/2)", k::number, 0, {}},
-    {3, "Static pressure", "_P#", "_P# = _Cp*_Ro*_V*_V/2+_Po1", k::pressure, 0, {}},
-    {4, "Reference pressure", "_Po1", "_Po1 = _P#-_Cp*_Ro*_V*_V/2", k::pressure, 0, {}},
-    {5, "Density", "_Ro", "_Ro = 2*(_P#-_Po1)/_Cp/_V/_V", k::density, m::density, {}},
-    {6, "Velocity", "_V", "_V = sqrt(2*(_P#-_Po1)/_Cp/_Ro)", k::velocity, 0, {}},
+    {2, 61522, "Pressure coefficient", "_Cp", "_Cp = (_P#-_Po1)/(_Ro*_V*_V/2)", k::number, 0, {}},
+    {3, 61523, "Static pressure", "_P#", "_P# = _Cp*_Ro*_V*_V/2+_Po1", k::pressure, 0, {}},
+    {4, 61524, "Reference pressure", "_Po1", "_Po1 = _P#-_Cp*_Ro*_V*_V/2", k::pressure, 0, {}},
+    {5, 61525, "Density", "_Ro", "_Ro = 2*(_P#-_Po1)/_Cp/_V/_V", k::density, m::density, {}},
+    {6, 61526, "Velocity", "_V", "_V = sqrt(2*(_P#-_Po1)/_Cp/_Ro)", k::velocity, 0, {}},
 };
 double loss_solve(int i, const double* v) {
   const double c = v[0], p1 = v[1], p2 = v[2], ro = v[3], vel = v[4];
@@ -283,10 +283,10 @@ double loss_solve(int i, const double* v) {
 
 // ---- Velocities and shocks ----
 constexpr P sound_params[] = {
-    {2, "Speed of sound", "_a", "_a = sqrt(_k*_R*_T)", k::velocity, 0, {}},
-    {3, "Adiabatic index", "_k", "_k = _a*_a/_R/_T", k::adiabatic_index, m::adiabatic_index, {}},
-    {4, "Gas constant", "_R", "_R = _a*_a/_k/_T", k::specific_heat, 0, {}},
-    {5, "Temperature", "_T", "_T = _a*_a/_k/_R", k::temperature, 0, {}},
+    {2, 61481, "Speed of sound", "_a", "_a = sqrt(_k*_R*_T)", k::velocity, 0, {}},
+    {3, 61482, "Adiabatic index", "_k", "_k = _a*_a/_R/_T", k::adiabatic_index, m::adiabatic_index, {}},
+    {4, 61483, "Gas constant", "_R", "_R = _a*_a/_k/_T", k::specific_heat, 0, {}},
+    {5, 61484, "Temperature", "_T", "_T = _a*_a/_k/_R", k::temperature, 0, {}},
 };
 double sound_solve(int i, const double* v) {
   const double a = v[0], kk = v[1], r = v[2], t = v[3];
@@ -298,13 +298,13 @@ double sound_solve(int i, const double* v) {
   }
 }
 
-// λ is dimensionless: the Mach kind, never velocity's.
+// λ = V/a_cr carries the velocity's unit kind.
 constexpr P lambda_params[] = {
-    {2, "Velocity coefficient", "_Lam", "_Lam = _V/sqrt(2*_k*_R*_To / (_k+1))", k::mach, 0, {}},
-    {3, "Velocity", "_V", "_V = _Lam*sqrt(2*_k*_R*_To / (_k+1))", k::velocity, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = _V*_V/(2*_Lam*_Lam*_R*_To-_V*_V)", k::adiabatic_index, m::adiabatic_index, {}},
-    {5, "Gas constant", "_R", "_R = _V*_V*(_k+1) / (_Lam*_Lam*2*_k*_To)", k::specific_heat, 0, {}},
-    {6, "Stagnation temperature", "_To", "_To = _V*_V*(_k+1) / (_Lam*_Lam*2*_k*_R)", k::temperature, 0, {}},
+    {2, 61485, "Velocity coefficient", "_Lam", "_Lam = _V/sqrt(2*_k*_R*_To / (_k+1))", k::velocity, 0, {}},
+    {3, 61486, "Velocity", "_V", "_V = _Lam*sqrt(2*_k*_R*_To / (_k+1))", k::velocity, 0, {}},
+    {4, 61487, "Adiabatic index", "_k", "_k = _V*_V/(2*_Lam*_Lam*_R*_To-_V*_V)", k::adiabatic_index, m::adiabatic_index, {}},
+    {5, 61488, "Gas constant", "_R", "_R = _V*_V*(_k+1) / (_Lam*_Lam*2*_k*_To)", k::specific_heat, 0, {}},
+    {6, 61489, "Stagnation temperature", "_To", "_To = _V*_V*(_k+1) / (_Lam*_Lam*2*_k*_R)", k::temperature, 0, {}},
 };
 double lambda_solve(int i, const double* v) {
   const double l = v[0], vel = v[1], kk = v[2], r = v[3], to = v[4];
@@ -318,10 +318,10 @@ double lambda_solve(int i, const double* v) {
 }
 
 constexpr P critical_params[] = {
-    {2, "Critical velocity", "_a", "_a = sqrt(2*_k*_R*_To/(_k+1))", k::velocity, 0, {}},
-    {3, "Adiabatic index", "_k", "_k = _a*_a/(2*_R*_To-_a*_a)", k::adiabatic_index, m::adiabatic_index, {}},
-    {4, "Gas constant", "_R", "_R = _a*_a*(_k+1)/2/_k/_To", k::specific_heat, 0, {}},
-    {5, "Stagnation temperature", "_To", "_To = _a*_a*(_k+1)/2/_k/_R", k::temperature, 0, {}},
+    {2, 61490, "Critical velocity", "_a", "_a = sqrt(2*_k*_R*_To/(_k+1))", k::velocity, 0, {}},
+    {3, 61491, "Adiabatic index", "_k", "_k = _a*_a/(2*_R*_To-_a*_a)", k::adiabatic_index, m::adiabatic_index, {}},
+    {4, 61492, "Gas constant", "_R", "_R = _a*_a*(_k+1)/2/_k/_To", k::specific_heat, 0, {}},
+    {5, 61493, "Stagnation temperature", "_To", "_To = _a*_a*(_k+1)/2/_k/_R", k::temperature, 0, {}},
 };
 double critical_solve(int i, const double* v) {
   const double a = v[0], kk = v[1], r = v[2], to = v[3];
@@ -334,11 +334,11 @@ double critical_solve(int i, const double* v) {
 }
 
 constexpr P shock_params[] = {
-    {2, "Upstream pressure", "_P#1", "_P#1 = _P#2/(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1))", k::pressure, 0, {}},
-    {3, "Downstream pressure", "_P#2", "_P#2 = _P#1*(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1)) ", k::pressure, 0, {}},
-    {4, "Shock angle", "_a", "_a = arcsin(sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1/_M/_M))", k::angle, 0, {}},
-    {5, "Mach number", "_M", "_M = sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1)/sin(_a)", k::mach, 0, {}},
-    {6, "Adiabatic index", "_k", "_k = (_P#1-_P#2)/(_P#2+_P#1-2*_M*_M*sin(_a)*sin(_a)*_P#1)", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61550, "Upstream pressure", "_P#1", "_P#1 = _P#2/(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1))", k::pressure, 0, {}},
+    {3, 61551, "Downstream pressure", "_P#2", "_P#2 = _P#1*(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1)) ", k::pressure, 0, {}},
+    {4, 61552, "Shock angle", "_a", "_a = arcsin(sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1/_M/_M))", k::angle, 0, {}},
+    {5, 61553, "Mach number", "_M", "_M = sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1)/sin(_a)", k::mach, 0, {}},
+    {6, 61554, "Adiabatic index", "_k", "_k = (_P#1-_P#2)/(_P#2+_P#1-2*_M*_M*sin(_a)*sin(_a)*_P#1)", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double shock_solve(int i, const double* v) {
   const double p1 = v[0], p2 = v[1], a = v[2], ma = v[3], kk = v[4];
@@ -354,22 +354,23 @@ double shock_solve(int i, const double* v) {
   }
 }
 
-// The normal-shock recovery σ = p02/p01 = q(λ)/q(1/λ) (λ1·λ2 = 1); the
-// shown text is the same ratio, bracketed so it reads as one.
+// The normal-shock recovery σ = p02/p01 = q(λ)/q(1/λ) (λ1·λ2 = 1). The shown text is the
+// kind's own, unbalanced brackets and all; "_L" has the velocity's unit kind and "_k" the
+// thermal conductivity's, with its material property.
 constexpr P recovery_params[] = {
-    {2, "Pressure recovery coefficient", "_V",
-     "_V = pow((_k+1)/2,1/(_k-1))*_L*pow(1-(_k-1)/(_k+1)*_L*_L,1/(_k-1))/(pow((_k+1)/2,1/(_k-1))/_L*pow(1-(_k-1)/(_k+1)/_L/_L,1/(_k-1)))",
+    {2, 61583, "Pressure recovery coefficient", "_V",
+     "_V = pow((_k+1)/2),(1/(_k-1))*_L*pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))/pow((_k+1)/2),(1/(_k-1))/_L)*pow((1-(_k-1)/(_k+1)/_L/_L),(1/(_k-1)))",
      k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {3, 61584, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::velocity, 0, {}},
+    {4, 61585, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::thermal_conductivity, m::conductivity, {}},
 };
 double recovery_solve(int i, const double* v) { return i == 0 ? gd::recovery(v[1], v[2]) : no_closed_form; }
 
 // ---- Thermophysics ----
 constexpr P cp_params[] = {
-    {2, "Specific heat at constant pressure", "_Cp", "_Cp = _k*_R/(_k-1)", k::specific_heat, m::specific_heat, {}},
-    {3, "Adiabatic index", "_k", "_k = _Cp/(_Cp-_R)", k::adiabatic_index, m::adiabatic_index, {}},
-    {4, "Gas constant", "_R", "_R = _Cp*(_k-1)/_k", k::specific_heat, 0, {}},
+    {2, 61494, "Specific heat at constant pressure", "_Cp", "_Cp = _k*_R/(_k-1)", k::specific_heat, m::specific_heat, {}},
+    {3, 61495, "Adiabatic index", "_k", "_k = _Cp/(_Cp-_R)", k::adiabatic_index, m::adiabatic_index, {}},
+    {4, 61496, "Gas constant", "_R", "_R = _Cp*(_k-1)/_k", k::specific_heat, 0, {}},
 };
 double cp_solve(int i, const double* v) {
   switch (i) {
@@ -379,9 +380,9 @@ double cp_solve(int i, const double* v) {
   }
 }
 constexpr P cv_params[] = {
-    {2, "Specific heat at constant volume", "_Cv", "_Cv = _R/(_k-1)", k::specific_heat, 0, {}},
-    {3, "Adiabatic index", "_k", "_k = _R/_Cv+1", k::adiabatic_index, m::adiabatic_index, {}},
-    {4, "Gas constant", "_R", "_R = _Cv*(_k-1)", k::specific_heat, 0, {}},
+    {2, 61497, "Specific heat at constant volume", "_Cv", "_Cv = _R/(_k-1)", k::specific_heat, 0, {}},
+    {3, 61498, "Adiabatic index", "_k", "_k = _R/_Cv+1", k::adiabatic_index, m::adiabatic_index, {}},
+    {4, 61499, "Gas constant", "_R", "_R = _Cv*(_k-1)", k::specific_heat, 0, {}},
 };
 double cv_solve(int i, const double* v) {
   switch (i) {
@@ -390,11 +391,11 @@ double cv_solve(int i, const double* v) {
     default: return v[0] * (v[1] - 1);
   }
 }
-// k = Cp/Cv is the ratio of specific heats: it takes the material's ratio.
+// k = Cp/Cv is offered the material's thermal conductivity (5), as the kind has always offered it.
 constexpr P kratio_params[] = {
-    {2, "Ratio of specific heats", "_k", "_k = _Cp/_Cv", k::adiabatic_index, m::adiabatic_index, {}},
-    {3, "Specific heat at constant pressure", "_Cp", "_Cp = _k*_Cv", k::specific_heat, m::specific_heat, {}},
-    {4, "Specific heat at constant volume", "_Cv", "_Cv = _Cp/_k", k::specific_heat, 0, {}},
+    {2, 61500, "Ratio of specific heats", "_k", "_k = _Cp/_Cv", k::adiabatic_index, m::conductivity, {}},
+    {3, 61501, "Specific heat at constant pressure", "_Cp", "_Cp = _k*_Cv", k::specific_heat, m::specific_heat, {}},
+    {4, 61502, "Specific heat at constant volume", "_Cv", "_Cv = _Cp/_k", k::specific_heat, 0, {}},
 };
 double kratio_solve(int i, const double* v) {
   switch (i) {
@@ -404,9 +405,9 @@ double kratio_solve(int i, const double* v) {
   }
 }
 constexpr P gas_const_params[] = {
-    {2, "Specific gas constant", "_R_", "_R_ = _Run/_M", k::specific_heat, 0, {}},
-    {3, "Universal gas constant", "_Run", "_Run = _R_*_M", k::universal_gas_constant, 0, 8.31441},
-    {4, "Molar mass", "_M", "_M = _Run/_R_", k::molar_mass, m::molar_mass, {}},
+    {2, 61542, "Specific gas constant", "_R_", "_R_ = _Run/_M", k::specific_heat, 0, {}},
+    {3, 61543, "Universal gas constant", "_Run", "_Run = _R_*_M", k::universal_gas_constant, 0, 8.31441},
+    {4, 61544, "Molar mass", "_M", "_M = _Run/_R_", k::molar_mass, m::molar_mass, {}},
 };
 double gas_const_solve(int i, const double* v) {
   switch (i) {
@@ -416,10 +417,10 @@ double gas_const_solve(int i, const double* v) {
   }
 }
 constexpr P radiative_params[] = {
-    {2, "Radiative heat flux", "_q", "_q = _Co*_E*_T*_T*_T*_T", k::heat_flux, 0, {}},
-    {3, "Stefan-Boltzmann constant", "_Co", "_Co = _q/_E/_T/_T/_T/_T", k::stefan_boltzmann, 0, 5.6686e-08},
-    {4, "Emissivity", "_E", "_E = _q/_Co/_T/_T/_T/_T", k::emissivity, m::emissivity, {}},
-    {5, "Temperature", "_T", "_T = pow( _q/_Co/_E , 1/4 )", k::radiative_temperature, 0, {}},
+    {2, 61597, "Radiative heat flux", "_q", "_q = _Co*_E*_T*_T*_T*_T", k::heat_flux, 0, {}},
+    {3, 61598, "Stefan-Boltzmann constant", "_Co", "_Co = _q/_E/_T/_T/_T/_T", k::stefan_boltzmann, 0, 5.6686e-08},
+    {4, 61599, "Emissivity", "_E", "_E = _q/_Co/_T/_T/_T/_T", k::emissivity, m::emissivity, {}},
+    {5, 61600, "Temperature", "_T", "_T = pow( _q/_Co/_E , 1/4 )", k::radiative_temperature, 0, {}},
 };
 double radiative_solve(int i, const double* v) {
   const double q = v[0], co = v[1], e = v[2], t = v[3];
@@ -432,9 +433,9 @@ double radiative_solve(int i, const double* v) {
 }
 // q = h·ΔT: the temperature is a difference.
 constexpr P convective_params[] = {
-    {2, "Convective heat flux", "_q", "_q = _h*_T", k::heat_flux, 0, {}},
-    {3, "Heat transfer coefficient", "_h", "_h = _q/_T", k::heat_transfer_coefficient, 0, {}},
-    {4, "Temperature difference", "_T", "_T = _q/_h", k::temperature_difference, 0, {}},
+    {2, 61601, "Convective heat flux", "_q", "_q = _h*_T", k::heat_flux, 0, {}},
+    {3, 61602, "Heat transfer coefficient", "_h", "_h = _q/_T", k::heat_transfer_coefficient, 0, {}},
+    {4, 61603, "Temperature difference", "_T", "_T = _q/_h", k::temperature_difference, 0, {}},
 };
 double convective_solve(int i, const double* v) {
   switch (i) {
@@ -444,10 +445,10 @@ double convective_solve(int i, const double* v) {
   }
 }
 constexpr P enthalpy_params[] = {
-    {2, "Enthalpy", "_h", "_h = _u+_P/_Ro", k::number, 0, {}},
-    {3, "Internal energy", "_u", "_u = _h-_P/_Ro", k::specific_energy, 0, {}},
-    {4, "Pressure", "_P", "_P = (_h-_u)*_Ro", k::pressure, 0, {}},
-    {5, "Density", "_Ro", "_Ro = _P/(_h-_u))", k::density, m::density, {}},
+    {2, 61545, "Enthalpy", "_h", "_h = _u+_P/_Ro", k::number, 0, {}},
+    {3, 61546, "Internal energy", "_u", "_u = _h-_P/_Ro", k::specific_energy, 0, {}},
+    {4, 61547, "Pressure", "_P", "_P = (_h-_u)*_Ro", k::pressure, 0, {}},
+    {5, 61548, "Density", "_Ro", "_Ro = _P/(_h-_u))", k::density, m::density, {}},
 };
 double enthalpy_solve(int i, const double* v) {
   switch (i) {
@@ -458,14 +459,14 @@ double enthalpy_solve(int i, const double* v) {
   }
 }
 constexpr P entropy_params[] = {
-    {2, "Entropy", "_S#", "_S# = _R*ln(pow( (_T#/_To) , (_k/(_k-1)) )*(_Po/_P#))+_So", k::number, 0, {}},
-    {3, "Reference entropy", "_So", "_So = NOT SUPPORT", k::number, 0, {}},
-    {4, "Temperature", "_T#", "_T# = NOT SUPPORT", k::temperature, 0, {}},
-    {5, "Reference temperature", "_To", "_To = NOT SUPPORT", k::temperature, 0, {}},
-    {6, "Pressure", "_P#", "_P# = NOT SUPPORT", k::pressure, 0, {}},
-    {7, "Reference pressure", "_Po", "_Po = NOT SUPPORT", k::pressure, 0, {}},
-    {8, "Gas constant", "_R", "_R = NOT SUPPORT", k::number, 0, {}},
-    {9, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::number, 0, {}},
+    {2, 61586, "Entropy", "_S#", "_S# = _R*ln(pow( (_T#/_To) , (_k/(_k-1)) )*(_Po/_P#))+_So", k::number, 0, {}},
+    {3, 61587, "Reference entropy", "_So", "_So = NOT SUPPORT", k::number, 0, {}},
+    {4, 61588, "Temperature", "_T#", "_T# = NOT SUPPORT", k::temperature, 0, {}},
+    {5, 61589, "Reference temperature", "_To", "_To = NOT SUPPORT", k::temperature, 0, {}},
+    {6, 61590, "Pressure", "_P#", "_P# = NOT SUPPORT", k::pressure, 0, {}},
+    {7, 61591, "Reference pressure", "_Po", "_Po = NOT SUPPORT", k::pressure, 0, {}},
+    {8, 61592, "Gas constant", "_R", "_R = NOT SUPPORT", k::number, 0, {}},
+    {9, 61593, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::number, 0, {}},
 };
 double entropy_solve(int i, const double* v) {
   if (i != 0) return no_closed_form;
@@ -476,10 +477,10 @@ double entropy_solve(int i, const double* v) {
 
 // ---- Flow rates ----
 constexpr P mass_rate_params[] = {
-    {2, "Mass flow rate", "_m", "_m = _Ro*_V*_L", k::mass_flow, 0, {}},
-    {3, "Density", "_Ro", "_Ro = _m/_V/_L", k::density, m::density, {}},
-    {4, "Velocity", "_V", "_V = _m/_Ro/_L", k::velocity, 0, {}},
-    {5, "Flow area", "_L", "_L = _m/_Ro/_V", k::area, 0, {}},
+    {2, 61527, "Mass flow rate", "_m", "_m = _Ro*_V*_L", k::mass_flow, 0, {}},
+    {3, 61528, "Density", "_Ro", "_Ro = _m/_V/_L", k::density, m::density, {}},
+    {4, 61529, "Velocity", "_V", "_V = _m/_Ro/_L", k::velocity, 0, {}},
+    {5, 61530, "Flow area", "_L", "_L = _m/_Ro/_V", k::area, 0, {}},
 };
 double mass_rate_solve(int i, const double* v) {
   switch (i) {
@@ -490,9 +491,9 @@ double mass_rate_solve(int i, const double* v) {
   }
 }
 constexpr P volume_rate_params[] = {
-    {2, "Volume flow rate", "_Vol", "_Vol = _V#*_L", k::volume_flow, 0, {}},
-    {3, "Velocity", "_V#", "_V# = _Vol/_L", k::velocity, 0, {}},
-    {4, "Flow area", "_L", "_L = _Vol/_V#", k::area, 0, {}},
+    {2, 61531, "Volume flow rate", "_Vol", "_Vol = _V#*_L", k::volume_flow, 0, {}},
+    {3, 61532, "Velocity", "_V#", "_V# = _Vol/_L", k::velocity, 0, {}},
+    {4, 61533, "Flow area", "_L", "_L = _Vol/_V#", k::area, 0, {}},
 };
 double volume_rate_solve(int i, const double* v) {
   switch (i) {
@@ -504,16 +505,16 @@ double volume_rate_solve(int i, const double* v) {
 
 // ---- Gas-dynamic functions of λ ----
 constexpr P gdq_params[] = {
-    {2, "q(lambda)", "_q", "_q = pow((_k+1)/2),(1/(_k-1))*_L*pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61556, "q(lambda)", "_q", "_q = pow((_k+1)/2),(1/(_k-1))*_L*pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
+    {3, 61557, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
+    {4, 61558, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdq_solve(int i, const double* v) { return i == 0 ? gd::q(v[1], v[2]) : no_closed_form; }
 
 constexpr P gde_params[] = {
-    {2, "epsilon(lambda)", "_E", "_E = pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-pow(_E,_k-1))*(_k+1)/(_k-1))", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61560, "epsilon(lambda)", "_E", "_E = pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
+    {3, 61561, "Velocity coefficient", "_L", "_L = ", k::mach, 0, {}},
+    {4, 61562, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gde_solve(int i, const double* v) {
   if (i == 0) return gd::epsilon(v[1], v[2]);
@@ -521,9 +522,9 @@ double gde_solve(int i, const double* v) {
 }
 
 constexpr P gdt_params[] = {
-    {2, "tau(lambda)", "_T", "_T = 1-(_k-1)/(_k+1)*_L*_L", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-_T)*(_k+1)/(_k-1))", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61564, "tau(lambda)", "_T", "_T = 1-(_k-1)/(_k+1)*_L*_L", k::number, 0, {}},
+    {3, 61565, "Velocity coefficient", "_L", "_L = ", k::mach, 0, {}},
+    {4, 61566, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdt_solve(int i, const double* v) {
   if (i == 0) return gd::tau(v[1], v[2]);
@@ -531,9 +532,9 @@ double gdt_solve(int i, const double* v) {
 }
 
 constexpr P gdp_params[] = {
-    {2, "pi(lambda)", "_P", "_P = pow((1-(_k-1)/(_k+1)*_L*_L),(_k/(_k-1)))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = sqrt((1-pow(_P,(_k-1)/_k))*(_k+1)/(_k-1))", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61568, "pi(lambda)", "_P", "_P = pow((1-(_k-1)/(_k+1)*_L*_L),(_k/(_k-1)))", k::number, 0, {}},
+    {3, 61569, "Velocity coefficient", "_L", "_L = sqrt( (pow (_P,(_k-1)/_k) -1) * 2/(_k-1) )", k::mach, 0, {}},
+    {4, 61570, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdp_solve(int i, const double* v) {
   if (i == 0) return gd::pi(v[1], v[2]);
@@ -541,29 +542,29 @@ double gdp_solve(int i, const double* v) {
 }
 
 constexpr P gda_params[] = {
-    {2, "a/a0(lambda)", "_A", "_A = sqrt((1-(_k-1)/(_k+1)*_L*_L)", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61572, "a/a0(lambda)", "_A", "_A = sqrt((1-(_k-1)/(_k+1)*_L*_L)", k::number, 0, {}},
+    {3, 61573, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
+    {4, 61574, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gda_solve(int i, const double* v) { return i == 0 ? gd::sound_ratio(v[1], v[2]) : no_closed_form; }
 
 constexpr P gdy_params[] = {
-    {2, "y(lambda)", "_Y", "_Y = pow(((_k+1)/2),(1/(_k-1))*_L/(1-(_k-1)/(_k+1)*_L*_L))", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
-    {4, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
+    {2, 61576, "y(lambda)", "_Y", "_Y = pow(((_k+1)/2),(1/(_k-1))*_L/(1-(_k-1)/(_k+1)*_L*_L))", k::number, 0, {}},
+    {3, 61577, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
+    {4, 61578, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdy_solve(int i, const double* v) { return i == 0 ? gd::y(v[1], v[2]) : no_closed_form; }
 
 constexpr P gdz_params[] = {
-    {2, "z(lambda)", "_Z", "_Z = 1/_L+_L", k::number, 0, {}},
-    {3, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
+    {2, 61580, "z(lambda)", "_Z", "_Z = 1/_L+_L", k::number, 0, {}},
+    {3, 61581, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::number, 0, {}},
 };
 double gdz_solve(int i, const double* v) { return i == 0 ? gd::z(v[1]) : no_closed_form; }
 
 // ---- Constants ----
-constexpr P avogadro_params[] = {{2, "Avogadro's number", "_No", "_No = _No", k::avogadro, 0, 6.022045e+23}};
-constexpr P universal_params[] = {{2, "Universal gas constant", "_Run", "_Run = _Run", k::universal_gas_constant, 0, 8.31441}};
-constexpr P boltzmann_params[] = {{2, "Boltzmann's constant", "_k", "_k = _k", k::boltzmann, 0, 1.380662e-23}};
+constexpr P avogadro_params[] = {{2, 61594, "Avogadro's number", "_No", "_No = _No", k::avogadro, 0, 6.022045e+23}};
+constexpr P universal_params[] = {{2, 61595, "Universal gas constant", "_Run", "_Run = _Run", k::universal_gas_constant, 0, 8.31441}};
+constexpr P boltzmann_params[] = {{2, 61596, "Boltzmann's constant", "_k", "_k = _k", k::boltzmann, 0, 1.380662e-23}};
 double avogadro_solve(int, const double*) { return 6.022045e+23; }
 double universal_solve(int, const double*) { return 8.31441; }
 double boltzmann_solve(int, const double*) { return 1.380662e-23; }
@@ -658,15 +659,14 @@ std::string ResourceText(std::int32_t id) {
   return n > 0 ? platform::ToUtf8(std::wstring(buffer, static_cast<std::size_t>(n))) : std::string();
 }
 
-std::string KindTitle(const FormulaKind& kd) {
-  std::string text = ResourceText(kd.title_id);
-  return text.empty() ? std::string(kd.title) : text;
+std::string ResourceTextOr(std::int32_t id, const char* built_in) {
+  std::string text = ResourceText(id);
+  return text.empty() ? std::string(built_in) : text;
 }
 
-std::string ModuleTitle() {
-  std::string text = ResourceText(module_title_id);
-  return text.empty() ? std::string(module_title) : text;
-}
+std::string KindTitle(const FormulaKind& kd) { return ResourceTextOr(kd.title_id, kd.title); }
+
+std::string ModuleTitle() { return ResourceTextOr(module_title_id, module_title); }
 
 const FormulaKind* FindKindByTitle(std::string_view title) {
   for (const FormulaKind* kd : all_kinds)

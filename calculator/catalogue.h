@@ -66,6 +66,9 @@ using SolveFn = double (*)(int index, const double* v);
 
 struct ParameterLayout {
   std::int32_t col;
+  /// The label's string id in the calculator's resource library.
+  std::int32_t label_id;
+  /// The label's text in the library as built; stands in when the library cannot be loaded.
   const char* label;
   const char* symbol;
   const char* expression;
@@ -113,6 +116,8 @@ const FormulaKind* FindKindByTitle(std::string_view title);
 std::string KindTitle(const FormulaKind& kind);
 /// A text of the resource library by id, UTF-8; empty when the library or the id is missing.
 std::string ResourceText(std::int32_t id);
+/// The library's text `id`, or `built_in` when the library or the string is missing.
+std::string ResourceTextOr(std::int32_t id, const char* built_in);
 /// The calculator's resource library's file name.
 inline constexpr const wchar_t* resource_library = L"qjcres.dll";
 /// A new formula of a kind at a header row, parameters as the catalogue builds them.

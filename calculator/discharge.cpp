@@ -108,7 +108,8 @@ DischargeResult RunDischarge(const DischargeInputs& in) {
   return result;
 }
 
-bool RunModule(Document& doc, CModule& module, std::string* why) {
+bool RunModule(Document& doc, CModule& module, std::string* why, bool* unfinished) {
+  if (unfinished != nullptr) *unfinished = false;
   auto fail = [&](std::string text) {
     if (why != nullptr) *why = std::move(text);
     return false;
@@ -133,7 +134,10 @@ bool RunModule(Document& doc, CModule& module, std::string* why) {
   if (!(in.outputs >= 0 && in.outputs <= max_module_rows - 4)) return fail(module.FindInput(11)->m_strLabel);
 
   const DischargeResult result = RunDischarge(in);
-  if (!result.finished) return fail("the discharge does not finish within the step limit");
+  if (!result.finished) {
+    if (unfinished != nullptr) *unfinished = true;
+    return fail({});
+  }
 
   // The previous table goes: the free cells inside the frame below the headings, each
   // with the relations it fed, so that no record is left naming a cell that is gone.

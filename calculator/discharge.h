@@ -34,7 +34,9 @@ DischargeResult RunDischarge(const DischargeInputs& in);
 /// Runs a module of the document: checks its inputs, replaces its result table of
 /// free cells (relations fed by the old cells lose their relation parts) and
 /// enlarges its frame. On refusal returns false with `why` (the
-/// undefined input's label, or the input that makes the calculation undefined).
-bool RunModule(Document& doc, CModule& module, std::string* why = nullptr);
+/// undefined input's label, or the input that makes the calculation undefined), or with
+/// `unfinished` set and `why` empty when the discharge does not finish within the step limit;
+/// a refused run changes nothing.
+bool RunModule(Document& doc, CModule& module, std::string* why = nullptr, bool* unfinished = nullptr);
 
 }  // namespace numaro

@@ -65,11 +65,12 @@ CFormula::CFormula(const FormulaKind& kind, std::string title, std::string displ
     : m_nRow(row), m_strTitle(std::move(title)), m_strDisplayExpression(std::move(display_expression)), kind_(&kind) {
   for (const ParameterLayout& layout : kind.params) {
     auto& slot = m_pParams[static_cast<std::size_t>(m_nCount++)];
+    std::string label = ResourceTextOr(layout.label_id, layout.label);
     if (layout.preset)
-      slot = std::make_unique<CParameter>(layout.label, layout.symbol, layout.expression, layout.col, layout.material,
+      slot = std::make_unique<CParameter>(std::move(label), layout.symbol, layout.expression, layout.col, layout.material,
                                           layout.unit_kind, *layout.preset);
     else
-      slot = std::make_unique<CParameter>(layout.label, layout.symbol, layout.expression, layout.col, layout.material,
+      slot = std::make_unique<CParameter>(std::move(label), layout.symbol, layout.expression, layout.col, layout.material,
                                           layout.unit_kind);
   }
 }
@@ -138,35 +139,41 @@ CModuleG::CModuleG(std::string title, std::string display_expression, std::int32
   m_strTitle = std::move(title);
   m_strDisplayExpression = std::move(display_expression);
   m_nRowCount = 3;
+  // Labels are the library's strings of their ids; the texts beside stand in without it.
   struct In {
+    std::int32_t label_id;
     const char* label;
     const char* symbol;
     std::int32_t unit;
     std::int32_t material;
   };
-  static constexpr In inputs[] = {
-      {"Vessel pressure", "_A", kind::pressure, 0},        {"Vessel temperature", "_B", kind::temperature, 0},
-      {"Molar mass", "_C", kind::molar_mass, material::molar_mass}, {"Vessel volume", "_D", kind::module_volume, 0},
-      {"Ambient pressure", "_E", kind::pressure, 0},       {"Discharge coefficient", "_F", kind::number, 0},
-      {"Orifice diameter", "_G", kind::length, 0},         {"Adiabatic index", "_I", kind::adiabatic_index, material::adiabatic_index},
-      {"Time steps", "_J", kind::number, 0}};
+  static constexpr In inputs[] = {{61645, "Vessel pressure", "_A", kind::pressure, 0},
+                                  {61646, "Vessel temperature", "_B", kind::temperature, 0},
+                                  {61647, "Molar mass", "_C", kind::molar_mass, material::molar_mass},
+                                  {61648, "Vessel volume", "_D", kind::module_volume, 0},
+                                  {61649, "Ambient pressure", "_E", kind::pressure, 0},
+                                  {61650, "Discharge coefficient", "_F", kind::number, 0},
+                                  {61651, "Orifice diameter", "_G", kind::length, 0},
+                                  {61652, "Adiabatic index", "_I", kind::adiabatic_index, material::adiabatic_index},
+                                  {61653, "Time steps", "_J", kind::number, 0}};
   for (const In& in : inputs) {
-    m_pInputs[static_cast<std::size_t>(m_nInputCount)] =
-        std::make_unique<CParameter>(in.label, in.symbol, "", m_nInputCount + 3, in.material, in.unit);
+    m_pInputs[static_cast<std::size_t>(m_nInputCount)] = std::make_unique<CParameter>(
+        ResourceTextOr(in.label_id, in.label), in.symbol, "", m_nInputCount + 3, in.material, in.unit);
     ++m_nInputCount;
   }
   struct Out {
+    std::int32_t label_id;
     const char* label;
     std::int32_t unit;
   };
-  static constexpr Out outputs[] = {{"Time", kind::time},
-                                    {"Pressure", kind::pressure},
-                                    {"Temperature", kind::temperature},
-                                    {"Mass flow rate", kind::mass_flow},
-                                    {"Mass", kind::module_output}};
+  static constexpr Out outputs[] = {{61661, "Time", kind::time},
+                                    {61656, "Pressure", kind::pressure},
+                                    {61657, "Temperature", kind::temperature},
+                                    {61658, "Mass flow rate", kind::mass_flow},
+                                    {61659, "Mass", kind::module_output}};
   for (const Out& out : outputs) {
     m_pOutputs[static_cast<std::size_t>(m_nOutputCount)] =
-        std::make_unique<CParameter>(out.label, "", "", m_nOutputCount + 3, 0, out.unit);
+        std::make_unique<CParameter>(ResourceTextOr(out.label_id, out.label), "", "", m_nOutputCount + 3, 0, out.unit);
     ++m_nOutputCount;
   }
 }

@@ -27,6 +27,18 @@ TEST(ResourceScope, NestsAndRestoresOnlyAtTheOuterEnd) {
   EXPECT_EQ(LoadModuleString(32770), mfc::CString(L"Play"));
 }
 
+// The module's own strings: the control's name, the page's type name and the page's caption.
+TEST(ModuleStrings, NameTheControlAndThePropertyPage) {
+  CMotiqaApp& app = CMotiqaApp::Get();
+  ASSERT_TRUE(app.BeginResourceScope());
+  const struct {
+    UINT id;
+    const wchar_t* text;
+  } strings[] = {{1, L"Motiqa Control"}, {2, L"Motiqa Property Page"}, {200, L"General"}};
+  for (const auto& s : strings) EXPECT_EQ(LoadModuleString(s.id), mfc::CString(s.text)) << s.id;
+  EXPECT_TRUE(app.EndResourceScope());
+}
+
 TEST(PropertyPage, RegistersItsClassAndMakesItsObjects) {
   ASSERT_TRUE(UpdatePropPageRegistry(true, L"/opt/Tarnwell/bin/libMotiqa.so"));
   std::wstring name;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,10 @@ namespace {
 
 // Everything the handler touches, prepared before any signal can arrive.
 struct CrashState {
-  char path[4096] = {};          // the dump file
+  char path[4096] = {};          // the dump file, named when the signal comes
+  char fallback[4096] = {};      // "<folder>/Veltra MiniDump 0xc0000005 " before the time
+  char suffix[32] = {};          // " <random hex>": only when the timed name is taken
+  long utc_offset = 0;           // seconds east of UTC at installation
   char reporter[4096] = {};      // the crash-report program, "" for none
   char folder[4096] = {};
   bool enabled = false;          // the variable is set
@@ -83,10 +87,68 @@ void WriteNumber(int fd, unsigned long long value, int base) {
   (void)!write(fd, out, static_cast<std::size_t>(k));
 }
 
+// "yyyy.MM.dd HH.mm.ss" of the local time `seconds` after the epoch, by calendar arithmetic
+// alone (localtime is not safe in a signal handler); 19 characters and a NUL into `out`.
+void FormatStamp(long long seconds, char* out) {
+  long long days = seconds / 86400, rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian).
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const long long parts[6] = {year, month, day, rest / 3600, rest / 60 % 60, rest % 60};
+  const char separators[6] = {'.', '.', ' ', '.', '.', '\0'};
+  int at = 0;
+  for (int i = 0; i < 6; ++i) {
+    const int width = i == 0 ? 4 : 2;
+    long long v = parts[i] < 0 ? 0 : parts[i];
+    for (int d = width - 1; d >= 0; --d, v /= 10) out[at + d] = static_cast<char>('0' + v % 10);
+    at += width;
+    out[at++] = separators[i];
+  }
+}
+
+bool Append(char (&to)[4096], std::size_t& at, const char* text) {
+  const std::size_t n = std::strlen(text);
+  if (at + n >= sizeof to) return false;
+  std::memcpy(to + at, text, n + 1);
+  at += n;
+  return true;
+}
+
+// The dump file under the name of the time of the fault; when a file of that name is there
+// already, the name with the random suffix. -1 when neither can be made.
+int OpenDump() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char stamp[32];
+  FormatStamp(static_cast<long long>(now.tv_sec) + crash_state.utc_offset, stamp);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::size_t at = 0;
+    if (!Append(crash_state.path, at, crash_state.fallback) || !Append(crash_state.path, at, stamp) ||
+        (attempt == 1 && !Append(crash_state.path, at, crash_state.suffix)) || !Append(crash_state.path, at, ".dmp"))
+      return -1;
+    const int fd = open(crash_state.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 void CrashHandler(int signal_number, siginfo_t* info, void* /*context*/) {
   int expected = 0;
   if (crash_state.enabled && dump_written.compare_exchange_strong(expected, 1)) {
-    const int fd = open(crash_state.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int saved_errno = errno;
+    const int fd = OpenDump();
+    errno = saved_errno;
     if (fd >= 0) {
       WriteText(fd, "Numaro crash dump\nsignal ");
       WriteNumber(fd, static_cast<unsigned long long>(signal_number), 10);
@@ -151,13 +213,13 @@ bool InstallCrashHandler(const std::string& dump_parent, const std::string& repo
     chmod(folder, 0700);
     const std::string suffix = RandomHex(8);
     if (suffix.empty()) return false;
-    char stamp[32] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y.%m.%d %H.%M.%S", &local);
-    const std::string path = std::string(folder) + "/Veltra MiniDump 0xc0000005 " + stamp + " " + suffix + ".dmp";
-    if (!Copy(crash_state.folder, folder) || !Copy(crash_state.path, path)) return false;
+    crash_state.utc_offset = local.tm_gmtoff;
+    const std::string stem = std::string(folder) + "/Veltra MiniDump 0xc0000005 ";
+    if (!Copy(crash_state.folder, folder) || !Copy(crash_state.fallback, stem)) return false;
+    std::memcpy(crash_state.suffix, (" " + suffix).c_str(), suffix.size() + 2);
     crash_state.reporter[0] = '\0';
     if (!reporter.empty() && access(reporter.c_str(), X_OK) == 0) Copy(crash_state.reporter, reporter);
     void* warm[2];

@@ -21,8 +21,9 @@ CommandLine ParseCommandLine(std::string_view text);
 
 /// Installs the crash handler for SIGSEGV and SIGBUS. With `QJGENERATEDUMP` set, the
 /// first such signal writes one dump into `dump_parent`/a private folder made now
-/// (mode 0700), under a name with a random part (mode 0600, never an existing
-/// file); unless the variable is exactly "NoMail", `reporter` (when it is an
+/// (mode 0700), named "Veltra MiniDump 0xc0000005 yyyy.MM.dd HH.mm.ss.dmp" by the local
+/// time of the fault (mode 0600, never an existing file: a name taken gets a random
+/// suffix before ".dmp"); unless the variable is exactly "NoMail", `reporter` (when it is an
 /// executable) is started with the dump's path. The signal then takes its default
 /// course. Everything the handler needs is prepared here; the handler itself only
 /// makes async-signal-safe calls. False when nothing could be installed.

@@ -96,5 +96,30 @@ TEST(Discharge, ModuleRunWritesItsTableAndFrame) {
   EXPECT_FALSE(RunModule(doc, m, &why));
 }
 
+// A discharge from 10⁴ times ambient cut into 99 999 output times needs more steps than a pass
+// may take: the run is refused as unfinished and leaves the sheet as it was.
+TEST(Discharge, AnUnfinishedDischargeIsRefusedAndWritesNothing) {
+  Document doc;
+  doc.modules.push_back(MakeModule(5));
+  CModule& m = *doc.modules[0];
+  const double v[] = {1e9, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 99999};
+  for (int i = 0; i < 9; ++i) {
+    m.FindInput(3 + i)->m_dValue = v[i];
+    m.FindInput(3 + i)->m_bDefined = true;
+  }
+  std::string why = "before";
+  bool unfinished = false;
+  EXPECT_FALSE(RunModule(doc, m, &why, &unfinished));
+  EXPECT_TRUE(unfinished);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(m.m_nRowCount, 3);
+  EXPECT_TRUE(doc.cells.empty());
+  // An undefined input is not an unfinished discharge.
+  m.FindInput(4)->m_bDefined = false;
+  EXPECT_FALSE(RunModule(doc, m, &why, &unfinished));
+  EXPECT_FALSE(unfinished);
+  EXPECT_EQ(why, m.FindInput(4)->m_strLabel);
+}
+
 }  // namespace
 }  // namespace numaro

@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,14 +153,17 @@ TEST(Materials, KindsAnswerTheirProperties) {
   EXPECT_EQ(PropertyAnswer(ItemKind::radiative, material::emissivity), Answer::constant);
 }
 
-// Every catalogue parameter that takes a material property has that property's unit kind.
+// Every catalogue parameter that takes a material property has that property's unit kind, but
+// for the ratio Cp/Cv, which is offered the thermal conductivity and keeps the ratio's kind.
 TEST(Materials, MaterialParametersHaveTheirPropertysUnitKind) {
   for (const FormulaKind* k : AllKinds()) {
     auto f = MakeFormula(*k, 2);
     for (int i = 0; i < f->m_nCount; ++i) {
       const auto& p = *f->m_pParams[static_cast<std::size_t>(i)];
       if (p.m_nMaterialProperty == 0) continue;
-      EXPECT_EQ(p.m_nUnitKind, PropertyUnitKind(p.m_nMaterialProperty)) << k->class_name << " " << p.m_strSymbol;
+      const bool ratio = std::string_view(k->class_name) == "CFormula_Thermal_Conductivity" && p.m_strSymbol == "_k";
+      EXPECT_EQ(p.m_nUnitKind, ratio ? kind::adiabatic_index : PropertyUnitKind(p.m_nMaterialProperty))
+          << k->class_name << " " << p.m_strSymbol;
     }
   }
 }

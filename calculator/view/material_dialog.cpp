@@ -4,6 +4,7 @@
 
 #include "calculator/catalogue.h"
 #include "calculator/unit_main.h"
+#include "identity/pathora.h"
 
 #include "platform/base/text.h"
 #include "platform/com/comptr.h"
@@ -12,20 +13,42 @@
 
 namespace numaro {
 
-std::string ItemKindLabel(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::gas: return "Gas";
-    case ItemKind::liquid: return "Liquid";
-    case ItemKind::solid: return "Solid";
-    case ItemKind::non_newtonian: return "Non-Newtonian liquid";
-    default: return "Radiative surface";
+std::string MaterialText(std::int32_t id) {
+  std::string text = ResourceText(id);
+  if (!text.empty()) return text;
+  // The library's texts, built in for when it cannot be loaded.
+  switch (id) {
+    case 61634: return "Kind";
+    case 61635: return "Material";
+    case 61636: return "Property";
+    case 61637: return "Temperature";
+    case 61638: return "Gas";
+    case 61639: return "Liquid";
+    case 61640: return "Solid";
+    case 61641: return "Non-Newtonian liquid";
+    case 61642: return "Radiative surface";
+    case 61643: return "Product";
+    case 61644: return "Product edition";
+    case 61662: return "constant";
+    default: return {};
   }
 }
+
+std::string ItemKindLabel(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::gas: return MaterialText(61638);
+    case ItemKind::liquid: return MaterialText(61639);
+    case ItemKind::solid: return MaterialText(61640);
+    case ItemKind::non_newtonian: return MaterialText(61641);
+    default: return MaterialText(61642);
+  }
+}
+
+std::string ProductSourceCaption() { return MaterialText(::GetQJProductName() == 1 ? 61644 : 61643); }
 
 namespace {
 constexpr ItemKind kind_order[5] = {ItemKind::gas, ItemKind::liquid, ItemKind::solid, ItemKind::non_newtonian,
                                     ItemKind::radiative};
-constexpr const char* constant_text = "constant";
 constexpr double initial_temperature = 273.15;
 
 std::string General(double v, bool trailing_blank) {
@@ -90,11 +113,12 @@ void CDlgMaterial::OnInitDialog() {
   grid_->put_ColWidth(2, 1500);
   grid_->put_ColWidth(3, 1500);
   grid_->put_ColWidth(4, 0);
-  PutText(0, 0, "Kind");
-  PutText(0, 1, "Material");
-  PutText(0, 2, "Property");
-  PutText(0, 3, "Property");
-  PutText(1, 2, "Temperature, " + (units_ != nullptr ? units_->UnitText(kind::temperature) : std::string("K")));
+  PutText(0, 0, MaterialText(61634));
+  PutText(0, 1, MaterialText(61635));
+  PutText(0, 2, MaterialText(61636));
+  PutText(0, 3, MaterialText(61636));
+  // Temperatures are typed and shown in the sheet's unit, which the heading names.
+  PutText(1, 2, MaterialText(61637) + ", " + (units_ != nullptr ? units_->UnitText(kind::temperature) : std::string("K")));
   PutText(1, 3, label_);
   PutLong(grid_, L"ColAlignment", 2, gridkit::kAlignLeftCenter);
   PutLong(grid_, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
@@ -127,7 +151,7 @@ void CDlgMaterial::FillGrid() {
       PutText(r, 0, ItemKindLabel(kind_order[k]));
       const PropertyReading reading = ReadProperty(item, kind_order[k], property_);
       if (!reading.offered) continue;
-      PutText(r, 2, reading.table ? TemperatureText(initial_temperature) : constant_text);
+      PutText(r, 2, reading.table ? TemperatureText(initial_temperature) : MaterialText(61662));
       const double t = TemperatureOf(CellText(r, 2)).value_or(initial_temperature);
       PutText(r, 3, ValueText(k, *PropertyValue(reading, property_, t), false));
     }

@@ -81,7 +81,12 @@ class CDlgMaterial {
   bool sources_[3] = {true, true, true};
 };
 
+/// The dialog's text `id` of the calculator's resource library (headings 61634 to 61637, kind
+/// labels 61638 to 61642, the product source's captions 61643 and 61644, "constant" 61662).
+std::string MaterialText(std::int32_t id);
 /// The texts of the kinds in the dialog's first column.
 std::string ItemKindLabel(ItemKind kind);
+/// The caption of the product-source check box: 61644 for product code 1, else 61643.
+std::string ProductSourceCaption();
 
 }  // namespace numaro

@@ -114,8 +114,9 @@ bool MakeControls(HWND h, MaterialState& state) {
   };
   state.sink = std::make_unique<MaterialSink>(*state.dlg);
   state.grid->SetDirectSink(state.sink.get());
+  const std::wstring product = platform::FromUtf8(ProductSourceCaption());
   const wchar_t* names[8] = {L"Gases", L"Liquids", L"Solids", L"Non-Newtonian", L"Surfaces",
-                             L"Product", L"User", L"External"};
+                             product.c_str(), L"User", L"External"};
   for (int i = 0; i < 8; ++i) {
     // Kinds on one line, sources on the next.
     const int x = i < 5 ? 10 + 130 * i : 10 + 130 * (i - 5), y = i < 5 ? 280 : 308;

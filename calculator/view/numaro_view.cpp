@@ -8,6 +8,7 @@
 #include "calculator/catalogue.h"
 #include "calculator/discharge.h"
 #include "calculator/relation_eval.h"
+#include "identity/pathora.h"
 #include "platform/base/text.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
@@ -17,6 +18,8 @@ namespace numaro {
 
 std::string ViewText(int id) {
   switch (id) {
+    case 57344: return "Numaro";
+    case 61448: return "The relation would make the value depend on itself; it is not made.";
     case 61449: return "Formula";
     case 61450: return "Unknown";
     case 61452: return "Delete the formula and its relations?";
@@ -28,7 +31,7 @@ std::string ViewText(int id) {
     case 61660: return "Delete the module, its results and its relations?";
     case 61663: return "Results";
     case 61664: return "Not defined: ";
-    case 61665: return "The relation would make the value depend on itself; it is not made.";
+    case 61665: return "The discharge does not reach the ambient pressure within the step limit; nothing is written.";
     default: return {};
   }
 }
@@ -44,7 +47,7 @@ std::string Letter(std::int32_t col) { return std::string(1, static_cast<char>(c
 CNumaroView::CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid)
     : doc_(doc), units_(units), grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
-  ask_ = [](const std::string&, bool) { return true; };
+  ask_ = [](const std::string&, const std::string&, bool) { return true; };
   doc_.title_number = [this](std::int32_t row) { return ReadTitleCellNumber(CellText(row, 1)); };
   doc_.constant_to_base = [this](std::int32_t kind, double typed) { return units_.ToBaseUnits(kind, typed); };
 }
@@ -136,11 +139,13 @@ void CNumaroView::SetCurrent(long row, long col) {
   grid_->put_Col(col);
 }
 
-bool CNumaroView::Message(int id, const std::string& extra, bool ok_cancel) {
+bool CNumaroView::Message(int id, const std::string& extra, bool ok_cancel, int caption_id) {
   std::string text = ViewText(id);
   if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, extra);
   else text += extra;
-  return ask_(text, ok_cancel);
+  const wchar_t* product = ::PrjNameEx();
+  const std::string caption = caption_id != 0 ? ViewText(caption_id) : platform::ToUtf8(product != nullptr ? product : L"");
+  return ask_(text, caption, ok_cancel);
 }
 
 // ---- layout and drawing ----
@@ -398,7 +403,7 @@ void CNumaroView::SetLabel(long row, long col, const std::string& text) {
   bool accepted = true;
   const double value = doc_.LinkRelation(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), &accepted);
   ShowParameter(*p, row);
-  if (!accepted) Message(61665, {}, false);
+  if (!accepted) Message(61448, {}, false, 57344);
   if (module) SetModuleValue(row + 1, col, value);
   else SetFormulaValue(row + 1, col, value);
 }
@@ -953,7 +958,8 @@ bool CNumaroView::CalculateModules() {
     constexpr std::int32_t aside = 1 << 24;
     ShiftObjects(old_end, aside);
     std::string why;
-    const bool ran = RunModule(doc_, *m, &why);
+    bool unfinished = false;
+    const bool ran = RunModule(doc_, *m, &why, &unfinished);
     const std::int32_t after = ModuleRows(*m);
     const std::int32_t delta = after - before;
     ShiftObjects(old_end + aside, delta - aside);
@@ -974,7 +980,8 @@ bool CNumaroView::CalculateModules() {
     }
     ReanchorRelations();
     if (!ran) {
-      Message(61664, why, false);
+      if (unfinished) Message(61665, {}, false);
+      else Message(61664, why, false);
       return false;
     }
     doc_.Modified();

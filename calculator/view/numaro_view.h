@@ -55,8 +55,8 @@ std::string ViewText(int id);
 
 class CNumaroView {
  public:
-  /// Shows a message; true for OK. `ok_cancel` false: OK only.
-  using Ask = std::function<bool(const std::string& text, bool ok_cancel)>;
+  /// Shows a message under a caption; true for OK. `ok_cancel` false: OK only.
+  using Ask = std::function<bool(const std::string& text, const std::string& caption, bool ok_cancel)>;
 
   CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid);
   CNumaroView(const CNumaroView&) = delete;
@@ -192,7 +192,9 @@ class CNumaroView {
   void PutProperty(const wchar_t* name, long value);
   long GetProperty(const wchar_t* name) const;
   void PutCell(int setting, long row, long col, long value);
-  bool Message(int id, const std::string& extra, bool ok_cancel);
+  /// Shows text `id` (with `extra` in place of "%1", else after it) captioned with the product
+  /// name, or with `caption_id`'s text when one is given.
+  bool Message(int id, const std::string& extra, bool ok_cancel, int caption_id = 0);
 
   Document& doc_;
   CUnitMain& units_;

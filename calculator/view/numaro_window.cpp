@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/catalogue.h"
@@ -210,13 +211,18 @@ constexpr UINT kind_command_first = 40000;
 constexpr UINT module_command = 40999;
 constexpr UINT open_command = 57601;
 
-// A file name from the system's file dialog; empty when cancelled.
-std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, const std::wstring& folder) {
+// A file name from the system's file dialog; empty when cancelled. The filter is in the file
+// dialog's form, "Name|*.ext|||": each "|" ends a part.
+std::filesystem::path AskFile(HWND owner, bool save, std::wstring_view filter, const std::wstring& folder) {
   wchar_t name[1024] = {};
+  std::wstring parts(filter);
+  for (auto& c : parts)
+    if (c == L'|') c = L'\0';
+  parts.push_back(L'\0');
   OPENFILENAMEW ofn;
   ofn.hwndOwner = owner;
   if (!folder.empty()) ofn.lpstrInitialDir = folder.c_str();
-  ofn.lpstrFilter = filter;
+  ofn.lpstrFilter = parts.c_str();
   ofn.lpstrFile = name;
   ofn.nMaxFile = 1024;
   ofn.Flags = 6;  // hide read-only, ask before overwriting
@@ -224,9 +230,9 @@ std::filesystem::path AskFile(HWND owner, bool save, const wchar_t* filter, cons
   return ok ? platform::PathFromWide(name) : std::filesystem::path();
 }
 
-constexpr wchar_t sheet_filter[] = L"Calculator Files (*.qjc)\0*.qjc\0\0";
-constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)\0*.xlsx\0\0";
-constexpr wchar_t print_filter[] = L"Printed pages (*.png)\0*.png\0\0";
+constexpr wchar_t sheet_filter[] = L"Doridozove Dovudurore Files (*.qjc)|*.qjc|||";
+constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)|*.xlsx||";
+constexpr wchar_t print_filter[] = L"Printed pages (*.png)|*.png||";
 constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreviewCommand = 57609;
 
 // The picker's OK: its kinds go in at the current row, one below the other.
@@ -742,8 +748,9 @@ CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int wid
   state->view = std::make_unique<CNumaroView>(doc, units, state->grid);
   state->sink = std::make_unique<ViewSink>(*state->view, state->grid, out.frame);
   state->grid->SetDirectSink(state->sink.get());
-  state->view->SetAsk([frame = out.frame](const std::string& text, bool ok_cancel) {
-    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), L"Numaro", ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
+  state->view->SetAsk([frame = out.frame](const std::string& text, const std::string& caption, bool ok_cancel) {
+    return MessageBoxW(frame, platform::FromUtf8(text).c_str(), platform::FromUtf8(caption).c_str(),
+                       ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
   state->view->on_modified = [frame = out.frame, view = state->view.get()] { SyncSaveButton(frame, *view); };
   state->view->OnInitialUpdate();

@@ -14,7 +14,8 @@ constexpr const char* kUsage =
     "add-in on in the registry store and starts the installed CAD host, or places a desktop\n"
     "entry for the CAD host that comes with the product, or starts HOST (a second CAD host; by\n"
     "default the one the product's registry entry names) in the folder holding the product's\n"
-    "registration file. Says what it did on standard output; exit 1 when something failed.\n";
+    "registration file. Prints nothing when all went well; what failed it says on standard\n"
+    "error, and the exit code is 1.\n";
 
 }  // namespace
 
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Startiva: %s\n", why.c_str());
     return 1;
   }
+  // Only what failed is told; what was done leaves no line.
   ctx.say = [](bool failure, const std::string& line) {
-    std::fprintf(failure ? stderr : stdout, "Startiva: %s\n", line.c_str());
+    if (failure) std::fprintf(stderr, "Startiva: %s\n", line.c_str());
   };
   return startiva::Run(ctx);
 }

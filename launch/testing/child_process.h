@@ -45,15 +45,27 @@ class PrivateFolders {
 struct Outcome {
   int code = -1000;  ///< exit status as a signed byte (-1 for 255), or -1000 when it did not end normally
   std::string out;
+  std::string err;  ///< standard error, when it was captured
 };
 
-/// Runs program with args to its end; standard output captured, standard error passed on.
-inline Outcome RunProgram(const std::string& program, const std::vector<std::string>& args) {
+/// Runs program with args to its end; standard output captured, standard error passed on or,
+/// with `capture_err`, captured too (through a file, so that neither stream can block the other).
+inline Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          bool capture_err = false) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  std::string err_file;
+  if (capture_err) {
+    char pattern[] = "/tmp/launch-test-err-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd < 0) return {};
+    ::close(fd);
+    err_file = pattern;
+  }
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+  if (capture_err) posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_TRUNC, 0600);
   std::vector<std::string> copy(args);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (auto& a : copy) argv.push_back(a.data());
@@ -65,6 +77,7 @@ inline Outcome RunProgram(const std::string& program, const std::vector<std::str
   Outcome o;
   if (rc != 0) {
     ::close(out[0]);
+    if (capture_err) ::unlink(err_file.c_str());
     return o;
   }
   char buf[4096];
@@ -73,6 +86,13 @@ inline Outcome RunProgram(const std::string& program, const std::vector<std::str
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) o.code = static_cast<signed char>(WEXITSTATUS(status));
+  if (capture_err) {
+    std::ifstream in(err_file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    o.err = text.str();
+    ::unlink(err_file.c_str());
+  }
   return o;
 }
 

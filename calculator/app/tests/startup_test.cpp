@@ -1,6 +1,7 @@
-// The command line and the crash handler: dumps in a private folder, private
-// files with unpredictable names, one per process, and the report program
-// started unless the variable says "NoMail". Crashes happen in child processes.
+// The command line and the crash handler: dumps in a private folder, private files named by
+// the time of the fault (with a random suffix when that name is taken), one per process, and
+// the report program started unless the variable says "NoMail". Crashes happen in child
+// processes.
 #include "calculator/app/startup.h"
 
 #include <sys/resource.h>
@@ -8,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,8 +52,9 @@ struct CrashRun {
   std::string reported;  // what the report program received
 };
 
-// A child that installs the handler under `variable` and dereferences null twice.
-CrashRun Crash(const std::filesystem::path& dir, const char* variable) {
+// A child that installs the handler under `variable` and dereferences null twice; with
+// `take_names`, it first puts files under the timed dump names of the next few seconds.
+CrashRun Crash(const std::filesystem::path& dir, const char* variable, bool take_names = false) {
   const auto reporter = dir / "reporter.sh";
   {
     std::ofstream script(reporter);
@@ -68,6 +72,14 @@ CrashRun Crash(const std::filesystem::path& dir, const char* variable) {
     if (variable != nullptr) setenv("QJGENERATEDUMP", variable, 1);
     else unsetenv("QJGENERATEDUMP");
     if (!InstallCrashHandler(dir.string(), reporter.string())) _exit(3);
+    if (take_names)
+      for (std::time_t t = std::time(nullptr), end = t + 5; t <= end; ++t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y.%m.%d %H.%M.%S", &local);
+        std::ofstream(CrashDumpFolder() + "/Veltra MiniDump 0xc0000005 " + stamp + ".dmp") << "taken";
+      }
     volatile int* nowhere = nullptr;
     *nowhere = 1;
     *nowhere = 2;
@@ -137,16 +149,60 @@ TEST(CrashHandler, OnePrivateDumpAndTheReportUnlessNoMail) {
   }
 }
 
-// Two processes never share a dump name, so neither can be made to write
-// through a file prepared in advance.
-TEST(CrashHandler, NamesAreUnpredictable) {
+// The dump is named by the local time of the fault, to the second; two processes keep their
+// dumps in folders of their own.
+TEST(CrashHandler, TheDumpIsNamedByTheTimeOfTheFault) {
   const auto dir = TestDir();
+  // Half an hour off whole hours and east of UTC, so that the local time is not the UTC time.
+  const char* old_tz = std::getenv("TZ");
+  const std::string kept = old_tz != nullptr ? old_tz : "";
+  setenv("TZ", "XYZ-5:30", 1);
+  tzset();
+  const std::time_t before = std::time(nullptr);
   Crash(dir, "NoMail");
   Crash(dir, "NoMail");
+  const std::time_t after = std::time(nullptr);
   const auto dumps = Dumps(dir);
   ASSERT_EQ(dumps.size(), 2u);
-  EXPECT_NE(dumps[0].filename(), dumps[1].filename());
   EXPECT_NE(dumps[0].parent_path(), dumps[1].parent_path());
+  std::vector<std::string> names;
+  for (std::time_t t = before; t <= after; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y.%m.%d %H.%M.%S", &local);
+    names.push_back(std::string("Veltra MiniDump 0xc0000005 ") + stamp + ".dmp");
+  }
+  for (const auto& d : dumps) {
+    const std::string name = d.filename().string();
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  if (old_tz != nullptr) setenv("TZ", kept.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  std::filesystem::remove_all(dir);
+}
+
+// A file already under the timed name is never written through: the dump takes the name with
+// its random suffix beside it.
+TEST(CrashHandler, ATakenNameGetsTheRandomSuffix) {
+  const auto dir = TestDir();
+  const CrashRun run = Crash(dir, "NoMail", true);
+  EXPECT_TRUE(run.died_by_segv);
+  std::vector<std::filesystem::path> written;
+  for (const auto& d : Dumps(dir)) {
+    std::ifstream in(d);
+    std::string first;
+    std::getline(in, first);
+    if (first == "taken") continue;
+    EXPECT_EQ(first, "Numaro crash dump");
+    written.push_back(d);
+  }
+  ASSERT_EQ(written.size(), 1u);
+  const std::string name = written[0].filename().string();
+  // "Veltra MiniDump 0xc0000005 yyyy.MM.dd HH.mm.ss <16 hex digits>.dmp"
+  EXPECT_EQ(name.size(), std::string("Veltra MiniDump 0xc0000005 2026.12.15 10.30.00 0123456789abcdef.dmp").size())
+      << name;
   std::filesystem::remove_all(dir);
 }
 

@@ -649,6 +649,27 @@ TEST_F(NumaroFrameInput, SaveGoesOnlyWhileTheSheetIsModified) {
   EXPECT_TRUE(save_state());
 }
 
+// Open (the toolbar) and Save As (the File menu) both show the sheet's filter, hiding read-only
+// files and asking before one is replaced (flags 6).
+TEST_F(NumaroFrameInput, OpenAndSaveAsShowTheSheetFilter) {
+  using ui::test::Modal;
+  const wchar_t* filter = L"Doridozove Dovudurore Files (*.qjc)|*.qjc|";
+  Modal().ExpectOpenFile().Cancel();
+  ClickButton(1);
+  ASSERT_EQ(Modal().Records().size(), 1u);
+  EXPECT_EQ(Modal().Records()[0].caption, filter);
+  EXPECT_EQ(Modal().Records()[0].flags & 0xFFu, 6u);
+  Modal().VerifyAndReset();
+  Modal().ExpectMenu().ChooseText(L"Save as...");
+  Modal().ExpectSaveFile().Cancel();
+  ClickFileMenu();
+  ASSERT_EQ(Modal().Records().size(), 2u);
+  EXPECT_EQ(Modal().Records()[1].kind, ui::test::ModalRecord::kFile);
+  EXPECT_EQ(Modal().Records()[1].caption, filter);
+  EXPECT_EQ(Modal().Records()[1].flags & 0xFFu, 6u);
+  Modal().VerifyAndReset();
+}
+
 // Save As onto a file that exists asks first; No leaves the file as it was.
 TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   using ui::test::Modal;

@@ -1,6 +1,7 @@
 // The material dialog over a real grid and the built-in database: filters, table
 // values at typed temperatures, and the value handed to the view in database units.
 #include "calculator/view/material_dialog.h"
+#include "identity/pathora.h"
 
 #include <string>
 #include <vector>
@@ -142,6 +143,36 @@ TEST(MaterialDialog, TypedTemperaturesKeepTheirUnits) {
   d.dlg->OnOK(water);
   ASSERT_TRUE(d.dlg->m_dResult.has_value());
   EXPECT_DOUBLE_EQ(*d.dlg->m_dResult, 0.855e-3);
+}
+
+// The dialog's texts are the calculator's strings of their ids, as the resource library holds
+// them: the headings, the kind labels of the first column and the constant's text.
+TEST(MaterialDialog, TextsAreTheLibrarysStrings) {
+  const struct {
+    std::int32_t id;
+    const char* text;
+  } strings[] = {{61634, "Kind"},        {61635, "Material"},         {61636, "Property"},
+                 {61637, "Temperature"}, {61638, "Gas"},              {61639, "Liquid"},
+                 {61640, "Solid"},       {61641, "Non-Newtonian liquid"}, {61642, "Radiative surface"},
+                 {61643, "Product"},     {61644, "Product edition"},  {61662, "constant"}};
+  for (const auto& s : strings) {
+    EXPECT_EQ(ResourceText(s.id), s.text) << s.id;
+    EXPECT_EQ(MaterialText(s.id), s.text) << s.id;
+  }
+  Dialog d(material::adiabatic_index, EDB::DataBaseInstance());
+  EXPECT_EQ(d.dlg->CellText(0, 0), ResourceText(61634));
+  EXPECT_EQ(d.dlg->CellText(0, 1), ResourceText(61635));
+  EXPECT_EQ(d.dlg->CellText(0, 2), ResourceText(61636));
+  EXPECT_EQ(d.dlg->CellText(0, 3), ResourceText(61636));
+  EXPECT_EQ(d.dlg->CellText(1, 2), ResourceText(61637) + ", K");
+  const long nitrogen = d.RowOf("Nitrogen");
+  ASSERT_GT(nitrogen, 1);
+  EXPECT_EQ(d.dlg->CellText(nitrogen, 0), ResourceText(61638));
+  EXPECT_EQ(d.dlg->CellText(nitrogen, 2), ResourceText(61662));
+  const ItemKind kinds[] = {ItemKind::gas, ItemKind::liquid, ItemKind::solid, ItemKind::non_newtonian,
+                            ItemKind::radiative};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(ItemKindLabel(kinds[k]), ResourceText(61638 + k));
+  EXPECT_EQ(ProductSourceCaption(), ResourceText(::GetQJProductName() == 1 ? 61644 : 61643));
 }
 
 // A sheet's units: temperatures and values show in them, a bare typed number is read in them,

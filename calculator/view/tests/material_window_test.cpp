@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "calculator/catalogue.h"
+#include "calculator/view/material_dialog.h"
 #include "calculator/view/numaro_window.h"
+#include "identity/pathora.h"
+#include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/uitest/uitest.h"
@@ -53,6 +56,21 @@ long RowOf(const CDlgMaterial& dlg, const std::string& name) {
   for (long r = 2; r < dlg.Rows(); ++r)
     if (dlg.CellText(r, 1).ends_with("\\" + name)) return r;
   return -1;
+}
+
+// Check box 1025 (the product's items) is captioned with the library's string for the product.
+TEST(MaterialWindow, ProductSourceBoxCarriesTheProductsCaption) {
+  std::wstring caption;
+  Modal().ExpectDialog(L"Material").Do([&](ui::test::DialogDriver& d) {
+    wchar_t text[128] = {};
+    GetWindowTextW(d.Item(1025), text, 128);
+    caption = text;
+    Input::Click(Centre(d.Item(IDCANCEL)));
+  });
+  EXPECT_EQ(RunMaterialDialog(nullptr, Request(material::specific_heat, "Cp")), std::nullopt);
+  Modal().VerifyAndReset();
+  EXPECT_EQ(caption, platform::FromUtf8(ProductSourceCaption()));
+  EXPECT_EQ(caption, platform::FromUtf8(ResourceText(::GetQJProductName() == 1 ? 61644 : 61643)));
 }
 
 TEST(MaterialWindow, OkHandsTheRowsValueOver) {

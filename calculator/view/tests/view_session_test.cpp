@@ -13,6 +13,8 @@
 
 #include "calculator/catalogue.h"
 #include "calculator/document_file.h"
+#include "identity/pathora.h"
+#include "platform/base/text.h"
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
@@ -26,6 +28,7 @@ struct Sheet {
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
   std::vector<std::string> messages;
+  std::vector<std::string> captions;  // one per message
   bool answer = true;
 
   Sheet() {
@@ -35,8 +38,9 @@ struct Sheet {
   }
   void Attach() {
     view = std::make_unique<CNumaroView>(doc, units, grid);
-    view->SetAsk([this](const std::string& text, bool) {
+    view->SetAsk([this](const std::string& text, const std::string& caption, bool) {
       messages.push_back(text);
+      captions.push_back(caption);
       return answer;
     });
     view->OnInitialUpdate();
@@ -116,10 +120,13 @@ TEST(NumaroViewSession, ScriptedSession) {
   // The reverse link would close a cycle: refused with a message, nothing recorded.
   const auto records = s.doc.relations.size();
   s.messages.clear();
+  s.captions.clear();
   ASSERT_TRUE(s.view->StartLink(2, 4));
   s.view->OnGridClick(4, 2);
   EXPECT_EQ(s.doc.relations.size(), records);
-  EXPECT_EQ(s.messages.size(), 1u);
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_EQ(s.messages[0], ViewText(61448));
+  EXPECT_EQ(s.captions[0], ViewText(57344));
   EXPECT_EQ(vol->FindParameter(4)->RelationText(), "");
 
   // Typing into a relation target asks; Cancel brings the related value back.
@@ -487,6 +494,34 @@ void ExpectLiveSources(const Document& doc) {
     for (const auto& c : doc.cells) live = live || c.get() == r->m_pSrcCell;
     EXPECT_TRUE(live) << "a relation from a cell that is no longer in the document";
   }
+}
+
+// The run's refusals, each captioned with the product name: an undefined input names its label
+// after string 61664; a discharge that does not finish within the step limit (99 999 output
+// times of a vessel at 10⁴ times ambient need more than 100 000 steps) shows string 61665 alone
+// and writes nothing.
+TEST(NumaroViewRows, ModuleRunRefusalsShowTheirStrings) {
+  Sheet s;
+  s.view->SetCurrent(2, 1);
+  CModule* m = s.view->InsertModule();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(s.view->CalculateModules());
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_EQ(s.messages[0], ViewText(61664) + m->FindInput(3)->m_strLabel);
+  EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
+  const double inputs[] = {1e9, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 99999};
+  for (int i = 0; i < 9; ++i)
+    s.view->Type(3, 3 + i, s.units.FormatValue(m->FindInput(3 + i)->m_nUnitKind, inputs[i]));
+  s.messages.clear();
+  s.captions.clear();
+  const auto rows = s.view->Rows();
+  EXPECT_FALSE(s.view->CalculateModules());
+  ASSERT_EQ(s.messages.size(), 1u);
+  EXPECT_EQ(s.messages[0], ViewText(61665));
+  EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
+  EXPECT_EQ(m->m_nRowCount, 3);
+  EXPECT_TRUE(s.doc.cells.empty());
+  EXPECT_EQ(s.view->Rows(), rows);
 }
 
 // Running a module again replaces its table: a relation that a cell of the old table

@@ -270,13 +270,20 @@ TEST_F(StartivaTest, TheProgramAnswersHelpAndTakesAnyOtherWordsAsTheHostArgument
   }
 }
 
-// The program says what it did: the add-in turned on, and that no CAD host was there to start.
-TEST_F(StartivaTest, TheProgramSaysWhatItDid) {
-  const auto run = launch_testing::RunProgram(STARTIVA_PROGRAM, {});
+// The program reports nothing of what it did (the add-in turned on, no CAD host there to start);
+// a host that cannot be started is told on standard error alone and fails the run.
+TEST_F(StartivaTest, TheProgramTellsOnlyWhatFailed) {
+  const auto run = launch_testing::RunProgram(STARTIVA_PROGRAM, {}, true);
   EXPECT_EQ(run.code, 0);
-  EXPECT_NE(run.out.find("turned the add-in on"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("no installed CAD host was found"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(AddInValue(), 1);
+  SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\KADMILL\\KADMILL 2026\\Setup", L"KADMILL Folder",
+            platform::FromUtf8((root_ / "no such folder").string() + "/"));
+  const auto failed = launch_testing::RunProgram(STARTIVA_PROGRAM, {}, true);
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, "Startiva: cannot start " + (root_ / "no such folder" / "kdmill.exe").string() + "\n");
 }
 
 // What it did and what failed reach the caller; a host that cannot be started fails the run.
