@@ -211,8 +211,9 @@ def main():
                       and err.decode().count("\n") == 1 and not left)
             elif program == "Startiva" and argument != "--help":
                 # Its first argument is a second CAD host's program, whatever it looks like: an
-                # unknown word runs it as a run without one does, with a line on each step.
-                ok = code in (0, 1) and b"usage" not in (out + err).lower() and b"Startiva: " in out + err
+                # unknown word runs it as a run without one does. A run that works says nothing;
+                # one that fails says why on standard error.
+                ok = (code == 0 and not out and not err) or (code == 1 and not out and err.startswith(b"Startiva: "))
             elif argument == "--help":
                 ok = code == 0 and b"usage" in out.lower() and out.lower().find(b"usage") <= 200 and not left
             else:
