@@ -121,6 +121,9 @@ class CMVToolBarEx : public CToolBarEx {
   /// The width the progress control keeps beside the buttons, enough for a status text such
   /// as "Finished with warnings" (scaled for the screen); 0 without the control.
   int ProgressMinWidth() const;
+  /// The right edge of the buttons the bar shows, its overflow button included (buttons behind
+  /// the overflow button take no room).
+  int ShownButtonsRight();
   static constexpr int kProgressMinWidth = 124;
   HWND SystemButton(int id) const;
   HWND ProgressWindow() const { return progress_; }

@@ -4,23 +4,13 @@
 # buttons, and the layout check finds nothing in the pane.
 include(${SNAPSHOT_CHECK})
 
-# The rectangle (left, top, right, bottom) of the first line of the dump that matches a pattern,
-# and whether that window is visible.
-function(dump_rect dump pattern out)
-  string(REGEX MATCH "${pattern} \\((-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\) (visible|hidden)" line "${dump}")
-  if(NOT line)
-    message(FATAL_ERROR "the dump shows no window like ${pattern}:\n${dump}")
-  endif()
-  set(${out} ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} PARENT_SCOPE)
-endfunction()
-
 foreach(width 260 320)
   snapshot_scenario(export-panel SUBDIR pane-${width} ARGS --pane-width ${width} --check-layout TIMEOUT 100
     DUMP dump ERROR err)
   if(err MATCHES "ui-snapshot: layout: ")
     message(FATAL_ERROR "at ${width} pixels the export panel has layout faults:\n${err}")
   endif()
-  dump_rect("${dump}" "\"Static\" id=65535 \"Kind of model:[^\"]*Thermal Netlist[^\"]*Stationary[^\"]*Network model\""
+  snapshot_window_rect("${dump}" "\"Static\" id=65535 \"Kind of model:[^\"]*Thermal Netlist[^\"]*Stationary[^\"]*Network model\""
     settings)
   list(GET settings 0 l)
   list(GET settings 2 r)
@@ -29,9 +19,9 @@ foreach(width 260 320)
   if(NOT shown STREQUAL "visible" OR w LESS 70)
     message(FATAL_ERROR "at ${width} pixels the settings are not shown (${w} px, ${shown}):\n${dump}")
   endif()
-  dump_rect("${dump}" "\"Edit\" id=5144 \"Network model\"" box)
-  dump_rect("${dump}" "\"TarnwellProgressStrip\" id=0 \"Finished with warnings\"" strip)
-  dump_rect("${dump}" "\"Button\" id=5502 \"OK\"" ok)
+  snapshot_window_rect("${dump}" "\"Edit\" id=5144 \"Network model\"" box)
+  snapshot_window_rect("${dump}" "\"TarnwellProgressStrip\" id=0 \"Finished with warnings\"" strip)
+  snapshot_window_rect("${dump}" "\"Button\" id=5502 \"OK\"" ok)
   list(GET box 2 box_right)
   list(GET box 0 box_left)
   list(GET box 4 box_shown)
