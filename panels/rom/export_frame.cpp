@@ -186,7 +186,7 @@ int WidestLine(HWND window, const std::wstring& text) {
 }
 
 // The width a grid needs for its headers to be read: every column but the last takes an equal
-// part of the width and the last the rest (the column fit these grids keep), each to be as wide
+// share of the width and the last the rest (the column fit these grids keep), each to be as wide
 // as the longest word of its header with the cell's margins; and the grid's edges.
 int HeaderNeed(HWND grid) {
   gridkit::GridColumnsView view;

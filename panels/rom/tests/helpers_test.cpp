@@ -109,7 +109,7 @@ TEST(PanelHelpersTest, ShareWidthsKeepSharesWhereTheyHoldAndGiveEachPaneItsNeed)
        {150, 231, 119}},
       {"two short: both from the third", 306, {88, 75, 97}, {88, 121, 97}},
       {"needs exactly the width", 246, {76, 74, 96}, {76, 74, 96}},
-      {"needs beyond the width: each its need's part", 200, {100, 100, 200}, {50, 50, 100}},
+      {"needs beyond the width: each its need's share", 200, {100, 100, 200}, {50, 50, 100}},
       {"no width", 0, {10, 10, 10}, {0, 0, 0}},
   };
   for (const auto& c : cases) {
