@@ -1,5 +1,9 @@
 #include "panels/host/mv_toolbar.h"
 
+#include <algorithm>
+
+#include "common/services/product_settings.h"
+
 #include "panels/host/parameters_plot.h"
 #include "panels/host/tabrix_app.h"
 #include "panels/host/tabrix_frame.h"
@@ -174,14 +178,44 @@ SIZE& CMVToolBarEx::GetRequiredSize(SIZE& size) {
   return size;
 }
 
+int CMVToolBarEx::ShownButtonsRight() {
+  // Buttons behind the overflow button take no room on the bar.
+  int left = 0;
+  const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
+  bool overflowed = false;
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON b;
+    SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
+    if (b.fsState & TBSTATE_HIDDEN) continue;
+    if (SendMessage(TB_ISOVERFLOWED, static_cast<WPARAM>(b.idCommand))) {
+      overflowed = true;
+      continue;
+    }
+    RECT r{};
+    SendMessage(TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+    left = std::max<int>(left, r.right);
+  }
+  RECT chevron{};
+  if (SendMessage(TB_GETOVERFLOWRECT, 0, reinterpret_cast<LPARAM>(&chevron))) left = std::max<int>(left, chevron.right);
+  if (CommonControlsSixOrLater() && !overflowed) {
+    SIZE max{0, 0};
+    SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max));
+    left = std::max<int>(left, max.cx);
+  }
+  return left;
+}
+
+int CMVToolBarEx::ProgressMinWidth() const { return progress_ ? services::ScaleForDpi(kProgressMinWidth) : 0; }
+
 void CMVToolBarEx::RepositionControls() {
   if (!m_hWnd) return;
   RECT client;
   GetClientRect(&client);
   const int h = client.bottom - client.top;
   int right = client.right;
-  // The buttons keep clear of the system buttons; what does not fit goes behind the overflow.
-  SendMessage(TB_SETENDMARGIN, static_cast<WPARAM>(h * SystemButtonCount()));
+  // The buttons keep clear of the system buttons and leave the progress control room for its
+  // text; what does not fit goes behind the overflow.
+  SendMessage(TB_SETENDMARGIN, static_cast<WPARAM>(h * SystemButtonCount() + ProgressMinWidth()));
   for (int id : {5091, 5090, 5503, 5132, 5502, 31220}) {
     auto it = buttons_.find(id);
     if (it == buttons_.end()) continue;
@@ -189,21 +223,8 @@ void CMVToolBarEx::RepositionControls() {
     right -= h;
   }
   if (progress_) {
-    int left = 0;
-    const int count = static_cast<int>(SendMessage(TB_BUTTONCOUNT));
-    for (int i = 0; i < count; ++i) {
-      TBBUTTON b;
-      SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b));
-      if (b.fsState & TBSTATE_HIDDEN) continue;
-      RECT r{};
-      SendMessage(TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-      left += r.right - r.left;
-    }
-    if (CommonControlsSixOrLater()) {
-      SIZE max{0, 0};
-      SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&max));
-      left = std::max<int>(left, max.cx);
-    }
+    // The control starts past the buttons the bar shows and its overflow button.
+    const int left = ShownButtonsRight();
     const int progress_right = client.right - h * SystemButtonCount();
     ::MoveWindow(progress_, left + 2, 2, std::max(0, progress_right - left - 4), std::max(0, h - 4), TRUE);
   }

@@ -118,6 +118,13 @@ class CMVToolBarEx : public CToolBarEx {
   /// The image index of a named bitmap (with an overlay); -1 when it cannot be found.
   int AddBitmap(const wchar_t* bitmapName, const wchar_t* overlayName);
   int SystemButtonCount() const { return static_cast<int>(buttons_.size()); }
+  /// The width the progress control keeps beside the buttons, enough for a status text such
+  /// as "Finished with warnings" (scaled for the screen); 0 without the control.
+  int ProgressMinWidth() const;
+  /// The right edge of the buttons the bar shows, its overflow button included (buttons behind
+  /// the overflow button take no room).
+  int ShownButtonsRight();
+  static constexpr int kProgressMinWidth = 124;
   HWND SystemButton(int id) const;
   HWND ProgressWindow() const { return progress_; }
   /// The progress control of mask bit 0x10 (text, position and a secondary position); null

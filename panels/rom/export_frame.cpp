@@ -118,7 +118,7 @@ void CExportROMFrame::OnCloseConfirmed() { CMVFrame::OnCommand(5091); }
 
 void CExportROMFrame::OnManagerChanged() {
   if (m_toolbar) m_toolbar->Refresh();
-  ShowSettings();
+  OnLayout(false);
 }
 
 bool CExportROMFrame::OnNameCheck() { return m_toolbar && m_toolbar->ValidateName(); }
@@ -160,39 +160,150 @@ BOOL CExportROMFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* con
   return result;
 }
 
+namespace {
+
+int TextWidthIn(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = ::GetDC(window);
+  HGDIOBJ old = ::SelectObject(dc, font ? reinterpret_cast<HGDIOBJ>(font)
+                                        : reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(window, dc);
+  return extent.cx;
+}
+
+// The widest line of a text of lines.
+int WidestLine(HWND window, const std::wstring& text) {
+  int widest = 0;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t end = std::min(text.find(L'\n', from), text.size());
+    widest = std::max(widest, TextWidthIn(window, nullptr, text.substr(from, end - from)));
+    from = end + 1;
+  }
+  return widest;
+}
+
+// The width a grid needs for its headers to be read: every column but the last takes an equal
+// share of the width and the last the rest (the column fit these grids keep), each to be as wide
+// as the longest word of its header with the cell's margins; and the grid's edges.
+int HeaderNeed(HWND grid) {
+  gridkit::GridColumnsView view;
+  if (!grid || !gridkit::ViewGridColumns(grid, view)) return 0;
+  std::vector<int> words;
+  for (const auto& header : view.headers) {
+    int longest = 0;
+    std::wstring word;
+    for (std::size_t i = 0; i <= header.size(); ++i) {
+      if (i == header.size() || header[i] == L' ') {
+        if (!word.empty()) longest = std::max(longest, TextWidthIn(grid, view.font, word));
+        word.clear();
+      } else {
+        word += header[i];
+      }
+    }
+    words.push_back(longest > 0 ? longest + 5 : 0);
+  }
+  if (view.font) ::DeleteObject(view.font);
+  const int n = static_cast<int>(words.size());
+  if (n == 0) return 0;
+  RECT outer{}, inner{};
+  ::GetWindowRect(grid, &outer);
+  ::GetClientRect(grid, &inner);
+  const int edges = std::max(0, static_cast<int>((outer.right - outer.left) - inner.right));
+  for (int w = 0; w < 4000; ++w) {
+    bool fits = w - (n - 1) * (w / n) >= words.back();
+    for (int c = 0; c + 1 < n && fits; ++c) fits = w / n >= words[static_cast<std::size_t>(c)];
+    if (fits) return w + edges;
+  }
+  return 4000;
+}
+
+// The widest word of a text.
+int WidestWord(HWND window, const std::wstring& text) {
+  int widest = 0;
+  std::wstring word;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == L' ' || text[i] == L'\n') {
+      if (!word.empty()) widest = std::max(widest, TextWidthIn(window, nullptr, word));
+      word.clear();
+    } else {
+      word += text[i];
+    }
+  }
+  return widest;
+}
+
+// The settings' margin in their pane: a few pixels, down to none where the pane is narrow.
+constexpr int kSettingsMargin = 6, kSettingsLeastMargin = 0;
+
+}  // namespace
+
 void CExportROMFrame::OnLayout(bool) {
   if (!m_hWnd || !m_splitter.m_hWnd) return;
   RECT r{};
   GetClientRect(&r);
   m_splitter.MoveWindow(0, 0, r.right, r.bottom, TRUE);
-  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25. In a pane
-  // too narrow for the settings' lines (a task pane of about 320 pixels) the settings give
-  // their room to the grids: the toolbar and the status grid show the kind, the mode and the
-  // model's name too.
-  const bool narrow = r.right * 0.2 < services::ScaleForDpi(kSettingsMinWidth);
-  const double wide[] = {0.2, 0.55, 0.25}, slim[] = {0.0, 0.58, 0.42};
-  const double* fractions = narrow ? slim : wide;
-  for (int i = 0; i < 3; ++i)
-    m_splitter.SetColumnInfo(i, static_cast<int>(r.right * fractions[i]), narrow && i == 0 ? 0 : 10);
+  // The panes keep their shares of the width: settings 0.2, status 0.55, log 0.25. A share
+  // narrower than its pane needs (a task pane of 260 or 320 pixels) takes what is missing from
+  // the others' room to spare: the settings their lines in the short form (a caption line and
+  // a value line each), the grids their headers' longest words. Where even that is too much,
+  // the settings' values may break between their words (their captions stay whole).
+  const std::vector<double> shares{0.2, 0.55, 0.25};
+  std::vector<int> widths;
+  for (double share : shares) widths.push_back(static_cast<int>(r.right * share));
+  std::vector<int> needs{0, m_statusGrid.grid ? HeaderNeed(m_statusGrid.grid->GetHwnd()) : 0,
+                         m_logGrid.grid ? HeaderNeed(m_logGrid.grid->GetHwnd()) : 0};
+  const int room = std::max(0, static_cast<int>(r.right) - 2 * mfc::CSplitterWnd::kBarSize);
+  if (m_settings.m_hWnd) {
+    const std::wstring text = SettingsText(true);
+    needs[0] = WidestLine(m_settings.m_hWnd, text) + 2 * kSettingsMargin;
+    if (needs[0] + needs[1] + needs[2] > room) needs[0] -= 2 * (kSettingsMargin - kSettingsLeastMargin);
+    if (needs[0] + needs[1] + needs[2] > room)
+      needs[0] = std::max(WidestLine(m_settings.m_hWnd, SettingsCaptions()), WidestWord(m_settings.m_hWnd, text)) +
+                 2 * kSettingsLeastMargin;
+  }
+  bool short_of_need = false;
+  for (std::size_t i = 0; i < widths.size(); ++i) short_of_need = short_of_need || widths[i] < needs[i];
+  if (short_of_need) widths = ShareWidths(room, shares, needs);
+  for (int i = 0; i < 3; ++i) m_splitter.SetColumnInfo(i, widths[static_cast<std::size_t>(i)], 10);
   m_splitter.RecalcLayout();
   ShowSettings();
 }
 
-void CExportROMFrame::ShowSettings() {
-  if (!m_manager || !m_settings.m_hWnd) return;
+std::wstring CExportROMFrame::SettingsText(bool short_form) const {
+  if (!m_manager) return {};
   int kind = 0, mode = 0;
   m_manager->GetKind(kind);
   m_manager->GetMode(mode);
   CZNQString name;
   m_manager->GetName(name);
-  const std::wstring text = RomText(45147) + L": " + RomKindName(kind) + L"\n" + RomText(61361) + L": " +
-                            RomModeName(mode) + L"\n" + RomText(5097) + L": " + name.str();
+  const wchar_t* between = short_form ? L":\n" : L": ";
+  return RomText(45147) + between + RomKindName(kind) + L"\n" + RomText(61361) + between + RomModeName(mode) + L"\n" +
+         RomText(5097) + between + name.str();
+}
+
+std::wstring CExportROMFrame::SettingsCaptions() const {
+  return RomText(45147) + L":\n" + RomText(61361) + L":\n" + RomText(5097) + L":";
+}
+
+void CExportROMFrame::ShowSettings() {
+  if (!m_manager || !m_settings.m_hWnd) return;
   RECT r{};
   if (CWnd* pane = m_splitter.GetPane(0, 0)) ::GetClientRect(pane->m_hWnd, &r);
-  // A pane without room (see OnLayout) shows no settings: the label is hidden and empty.
-  const bool room = r.right > 12 && r.bottom > 12;
+  // Each setting on a line where the pane holds it, else its caption above its value; the
+  // margin narrows before the text breaks.
+  std::wstring text = SettingsText(false);
+  int widest = WidestLine(m_settings.m_hWnd, text);
+  if (widest + 2 * kSettingsMargin > r.right) {
+    text = SettingsText(true);
+    widest = WidestLine(m_settings.m_hWnd, text);
+  }
+  const int margin = std::clamp((static_cast<int>(r.right) - widest) / 2, kSettingsLeastMargin, kSettingsMargin);
+  const bool room = r.right > 2 * margin + 4 && r.bottom > 2 * margin + 4;
   ::SetWindowTextW(m_settings.m_hWnd, room ? text.c_str() : L"");
-  if (room) m_settings.MoveWindow(6, 6, r.right - 12, r.bottom - 12, TRUE);
+  if (room) m_settings.MoveWindow(margin, margin, r.right - 2 * margin, r.bottom - 2 * margin, TRUE);
   m_settings.ShowWindow(room ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -222,7 +333,8 @@ void CExportROMFrame::UpdateContent() {
   }
   ShowOutputFolder();
   UpdateKindRows();
-  ShowSettings();
+  // The grids' headers are there now: the panes take the widths they need.
+  OnLayout(false);
 }
 
 bool CExportROMFrame::ShowHelp() {

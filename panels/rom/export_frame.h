@@ -26,8 +26,6 @@ class RunMonitor;
 
 class CExportROMFrame : public CMVFrame, public CMonitorClient {
  public:
-  /// The narrowest the settings pane may be: below it the grids take its room.
-  static constexpr int kSettingsMinWidth = 170;
   CExportROMFrame();
   ~CExportROMFrame() override;
   void UpdateContent() override;
@@ -87,6 +85,11 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
  private:
   void SetStatusValue(int row, const std::wstring& text);
   void ShowSettings();
+  /// The settings the pane shows: a line each, or in the short form each caption on a line
+  /// above its value.
+  std::wstring SettingsText(bool short_form) const;
+  /// The captions of the settings, a line each.
+  std::wstring SettingsCaptions() const;
   mfc::CSplitterWnd m_splitter;
   CExportROMToolBar* m_toolbar = nullptr;
   mfc::CStatic m_settings;
@@ -104,8 +107,9 @@ class CExportROMFrame : public CMVFrame, public CMonitorClient {
 class CExportROMToolBar : public CMVToolBarEx {
  public:
   static constexpr int kKindCommand = 45147, kModeCommand = 61361, kNameBox = 5144;
-  /// The narrowest the name box gets before it goes behind the overflow button.
-  static constexpr int kNameBoxMinWidth = 90;
+  /// The narrowest the name box gets before the buttons go behind the overflow button, and the
+  /// narrowest it gets at all, where the progress strip would else lose its text.
+  static constexpr int kNameBoxMinWidth = 90, kNameBoxLeastWidth = 30;
   CExportROMToolBar() : CMVToolBarEx(31) {}
   ~CExportROMToolBar() override;
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
@@ -115,6 +119,7 @@ class CExportROMToolBar : public CMVToolBarEx {
   void OnDropDown(NMTOOLBARW& notify) override;
   void RepositionControls() override;
   void OnCreated() override;
+  void SetNameBoxWidth(int width);
 
   /// The name box shows the manager's name; then the frame shows the output folder.
   void Refresh();

@@ -117,6 +117,9 @@ void CExportROMToolBar::AddSystemButtons() {
   SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&r));
   if (m_nameBox.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r, this, kNameBox))
     m_nameBox.SetFont(GetFont());
+  // The box stays on the bar when the buttons go behind the overflow button: behind it, no one
+  // could reach the name.
+  SendMessage(TB_KEEPBUTTON, kNameBox, TRUE);
 }
 
 void CExportROMToolBar::OnCreated() {
@@ -130,8 +133,10 @@ void CExportROMToolBar::RepositionControls() {
     return;
   }
   // In a narrow pane the name box gives up width first, down to a usable minimum, so that it
-  // and its neighbours stay clear of the system buttons; below that it goes behind the overflow
-  // button with the buttons after it.
+  // and its neighbours stay clear of the system buttons and the progress strip keeps room for
+  // its text; then the buttons go behind the overflow button, the name box staying on the bar;
+  // last the name box narrows further, down to its least width, so that the strip still says
+  // how the export stands.
   RECT client{};
   GetClientRect(&client);
   const int height = client.bottom - client.top;
@@ -145,18 +150,21 @@ void CExportROMToolBar::RepositionControls() {
     SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
     others += r.right - r.left;
   }
-  const int room = client.right - height * SystemButtonCount() - others;
-  const int width = std::clamp(room, services::ScaleForDpi(kNameBoxMinWidth), services::ScaleForDpi(260));
-  TBBUTTONINFOW info{};
-  info.cbSize = sizeof info;
-  info.dwMask = TBIF_SIZE;
-  SendMessage(TB_GETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
-  if (info.cx != width) {
-    info.dwMask = TBIF_SIZE;
-    info.cx = static_cast<WORD>(width);
-    SendMessage(TB_SETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
-  }
+  const int room = client.right - height * SystemButtonCount() - ProgressMinWidth() - others;
+  const int least = services::ScaleForDpi(kNameBoxLeastWidth);
+  int width = std::clamp(room, services::ScaleForDpi(kNameBoxMinWidth), services::ScaleForDpi(260));
+  SetNameBoxWidth(width);
   CMVToolBarEx::RepositionControls();
+  if (HWND strip = ProgressWindow()) {
+    RECT shown{};
+    ::GetWindowRect(strip, &shown);
+    const int missing = ProgressMinWidth() - 4 - (shown.right - shown.left);
+    if (missing > 0 && width > least) {
+      width = std::max(least, width - missing);
+      SetNameBoxWidth(width);
+      CMVToolBarEx::RepositionControls();
+    }
+  }
   if (SendMessage(TB_ISOVERFLOWED, kNameBox)) {
     m_nameBox.ShowWindow(SW_HIDE);
     return;
@@ -165,6 +173,17 @@ void CExportROMToolBar::RepositionControls() {
   SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(m_nameBoxIndex), reinterpret_cast<LPARAM>(&r));
   m_nameBox.MoveWindow(r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, TRUE);
   m_nameBox.ShowWindow(SW_SHOWNA);
+}
+
+void CExportROMToolBar::SetNameBoxWidth(int width) {
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_SIZE;
+  SendMessage(TB_GETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
+  if (info.cx == width) return;
+  info.dwMask = TBIF_SIZE;
+  info.cx = static_cast<WORD>(width);
+  SendMessage(TB_SETBUTTONINFOW, kNameBox, reinterpret_cast<LPARAM>(&info));
 }
 
 bool CExportROMToolBar::OwnsWindow(const HWND& window) {

@@ -1,5 +1,6 @@
 #include "panels/rom/panel_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -288,4 +289,39 @@ std::wstring ConvertPatternName(const std::wstring& name, const boost::shared_pt
     if (!features || !features->FindFeature(CZNQString(candidate))) return candidate;
   }
   return expand(kLastNumber);
+}
+
+std::vector<int> ShareWidths(int width, const std::vector<double>& shares, const std::vector<int>& needs) {
+  const std::size_t n = std::min(shares.size(), needs.size());
+  std::vector<int> out(n, 0);
+  if (n == 0 || width <= 0) return out;
+  long long needed = 0;
+  for (std::size_t i = 0; i < n; ++i) needed += std::max(needs[i], 0);
+  auto finish = [&] {
+    // Rounding leaves the last pane the rest, as the splitter gives its last pane.
+    int used = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) used += out[i];
+    out[n - 1] = std::max(0, width - used);
+    return out;
+  };
+  if (needed >= width) {
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = needed > 0 ? static_cast<int>(static_cast<long long>(width) * std::max(needs[i], 0) / needed) : 0;
+    return finish();
+  }
+  double total = 0;
+  for (std::size_t i = 0; i < n; ++i) total += std::max(shares[i], 0.0);
+  std::vector<double> w(n);
+  double lacking = 0, spare = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    w[i] = total > 0 ? width * std::max(shares[i], 0.0) / total : static_cast<double>(width) / n;
+    if (w[i] < needs[i]) lacking += needs[i] - w[i];
+    else spare += w[i] - needs[i];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (w[i] < needs[i]) w[i] = needs[i];
+    else if (spare > 0) w[i] -= (w[i] - needs[i]) * lacking / spare;
+    out[i] = static_cast<int>(w[i]);
+  }
+  return finish();
 }

@@ -84,3 +84,9 @@ bool OpenInFileManager(const std::filesystem::path& folder);
 int ShowProductMessage(const std::wstring& text, unsigned flags = 0x40030);
 /// An exclamation box, task-modal (and top-most).
 inline constexpr unsigned kBoxExclamation = 0x2030, kBoxExclamationTopmost = 0x42030;
+
+/// The widths of panes that share `width` by `shares` (fractions of it), each at least what it
+/// needs: a pane whose share is below its need takes the difference from the panes whose shares
+/// are above theirs, in proportion to what they have to spare. When the needs together exceed
+/// the width, each pane gets its need's share of the width. The widths add up to `width`.
+std::vector<int> ShareWidths(int width, const std::vector<double>& shares, const std::vector<int>& needs);

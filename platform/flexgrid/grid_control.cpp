@@ -884,6 +884,9 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   /// Draws what lies in box (the area to paint, inside client).
   void Paint(HDC dc, const RECT& client, const RECT& box);
   void PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT bold);
+  // The pixels before and after a data cell's text in its cell, as PaintCell lays the cell out:
+  // the padding, the outline column's indentation, a check box and a picture beside the text.
+  void TextInsets(long r, long c, int& left, int& right) const;
 
   // Editing.
   void BeginEdit(long r, long c, wchar_t first);
@@ -1295,7 +1298,10 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
       }
       SelectObject(dc, b ? bold : normal);
       const int width = ColPx(c) + (c == last_shown ? stretch : 0);
-      RECT box{0, 0, std::max(1, width - 2 * kPad - 1), 0};
+      // The text wraps in what its indentation, check box and picture leave of the cell.
+      int before = kPad, after = kPad + 1;
+      if (r >= m_.fixed_rows) TextInsets(r, c, before, after);
+      RECT box{0, 0, std::max(1, width - before - after), 0};
       DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box,
                 DT_CALCRECT | DT_NOPREFIX | (word_wrap_ ? DT_WORDBREAK : 0u));
       const int h = static_cast<int>(box.bottom - box.top) + 2 * kPad;
@@ -1581,6 +1587,23 @@ void GridControl::ToggleNode(long r) {
 
 // ---- drawing -------------------------------------------------------------------------------------
 
+void GridControl::TextInsets(long r, long c, int& left, int& right) const {
+  left = kPad;
+  right = kPad + 1;
+  if (c == m_.outline_col) {
+    const int level = std::max(0, m_.Row(r).level);
+    left += outline_bar_ ? (level + 1) * kOutlineIndent : level * kOutlineIndent;
+  }
+  const auto& s = m_.Style(r, c);
+  if (s.checked != kCheckNone) left += kBoxSize + 4 + kPad;
+  BITMAP bm{};
+  if (s.picture && GetObjectW(s.picture, sizeof bm, &bm)) {
+    const int al = s.picture_alignment;
+    if (al <= kAlignLeftBottom) left += bm.bmWidth + kPad;
+    else if (al >= kAlignRightTop && al <= kAlignRightBottom) right = bm.bmWidth + 2 * kPad + 1;
+  }
+}
+
 void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT bold) {
   const bool fixed = r < m_.fixed_rows || c < m_.fixed_cols;
   const CellStyle& s = m_.Style(r, c);
@@ -1724,6 +1747,13 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
     if (!word_wrap_ && !wraps) fmt |= al % 3 == 0 ? 0u : (al % 3 == 2 ? DT_BOTTOM : DT_VCENTER);
     if (wraps && al % 3 != 0)
       text.top += al % 3 == 2 ? (text.bottom - text.top) - wrapped : ((text.bottom - text.top) - wrapped) / 2;
+    // Wrapped text stands where its alignment puts it too, beside a picture centred in the row.
+    if (word_wrap_ && al % 3 != 0) {
+      RECT box{0, 0, text.right - text.left, 0};
+      DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &box, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+      const int room = (text.bottom - text.top) - (box.bottom - box.top);
+      if (room > 0) text.top += al % 3 == 2 ? room : room / 2;
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, fore);
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, fmt);

@@ -83,3 +83,14 @@ function(snapshot_scenario name)
     endforeach()
   endif()
 endfunction()
+
+# snapshot_window_rect(<dump> <pattern> <var>): the first window of a tree dump whose line
+# matches the pattern (its class, id and text as the dump writes them), as the list left, top,
+# right, bottom, "visible" or "hidden"; fails when no line matches.
+function(snapshot_window_rect dump pattern out)
+  string(REGEX MATCH "${pattern} \\((-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\) (visible|hidden)" line "${dump}")
+  if(NOT line)
+    message(FATAL_ERROR "the dump shows no window like ${pattern}:\n${dump}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5} PARENT_SCOPE)
+endfunction()

@@ -115,6 +115,8 @@ void CEquationGoalToolBar::InitButtons(const bool& withSystemButtons) {
       SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
       RECT r{};
       SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+      place_ = r;
+      placeholder_ = index;
       name_.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, RECT{r.left + 10, r.top + 2, r.left + 230, r.bottom - 1},
                    this, kNameEdit);
       units_.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
@@ -127,6 +129,44 @@ void CEquationGoalToolBar::InitButtons(const bool& withSystemButtons) {
     }
   }
   CMVToolBarEx::InitButtons(withSystemButtons);
+}
+
+void CEquationGoalToolBar::RepositionControls() {
+  CMVToolBarEx::RepositionControls();
+  if (!m_hWnd || !name_.m_hWnd || !units_.m_hWnd) return;
+  RECT client{};
+  GetClientRect(&client);
+  const int h = client.bottom - client.top;
+  const int limit = client.right - h * SystemButtonCount();
+  // The buttons leave the two controls their least width beside the system buttons; what does
+  // not fit goes behind the overflow button.
+  SendMessage(TB_SETENDMARGIN, static_cast<WPARAM>(h * SystemButtonCount() + 2 * (kGap + kLeastControlWidth)));
+  // The placeholder's left edge, L; behind the overflow button it keeps its old place, and the
+  // controls follow the buttons the bar shows.
+  int left = ShownButtonsRight();
+  RECT placeholder{};
+  if (placeholder_ >= 0 &&
+      SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(placeholder_), reinterpret_cast<LPARAM>(&placeholder)))
+    left = std::min<int>(left, placeholder.left);
+  const int top = place_.top, bottom = place_.bottom;
+  if (left + 460 <= limit) {
+    // Room for the controls' own places.
+    name_.MoveWindow(left + 10, top + 2, 220, bottom - 1 - (top + 2), TRUE);
+    units_.MoveWindow(left + 240, top + 1, 220, bottom + 99 - (top + 1), TRUE);
+    name_.ShowWindow(SW_SHOWNA);
+    units_.ShowWindow(SW_SHOWNA);
+    return;
+  }
+  // Narrower: both share what lies between the buttons and the system buttons, each after its
+  // 10-pixel gap; below the least width they are hidden rather than cut.
+  const int width = (limit - left - 2 * kGap) / 2;
+  const bool shown = width >= kLeastControlWidth;
+  if (shown) {
+    name_.MoveWindow(left + kGap, top + 2, width, bottom - 1 - (top + 2), TRUE);
+    units_.MoveWindow(left + 2 * kGap + width, top + 1, width, bottom + 99 - (top + 1), TRUE);
+  }
+  name_.ShowWindow(shown ? SW_SHOWNA : SW_HIDE);
+  units_.ShowWindow(shown ? SW_SHOWNA : SW_HIDE);
 }
 
 void CEquationGoalToolBar::EnableCommand(int id, bool enabled) { states_[id] = enabled; }

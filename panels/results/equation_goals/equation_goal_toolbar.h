@@ -40,6 +40,11 @@ class CEquationGoalToolBar : public CMVToolBarEx {
   SIZE& GetRequiredSize(SIZE& size) override;
   void UpdateCommandUI(mfc::CCmdUI* ui) override;
   void InitButtons(const bool& withSystemButtons) override;
+  /// The name edit and the units list at their places after the buttons where the bar has room,
+  /// else narrowed to the room left of the system buttons.
+  void RepositionControls() override;
+  /// The gap before each control and the least width either is shown at.
+  static constexpr int kGap = 10, kLeastControlWidth = 60;
 
   void EnableCommand(int id, bool enabled);
   bool IsCommandEnabled(int id) const;
@@ -54,6 +59,8 @@ class CEquationGoalToolBar : public CMVToolBarEx {
  private:
   mfc::CEdit name_;
   mfc::CComboBox units_;
+  RECT place_{};  // the placeholder's rectangle when the controls were made
+  int placeholder_ = -1;  // its index
   std::map<int, bool> states_;
   std::vector<std::unique_ptr<tabrix::KeyboardInputRegistration>> keyboard_;
 };

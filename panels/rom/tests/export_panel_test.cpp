@@ -420,6 +420,11 @@ void PressButton(rom_panels::CExportROMToolBar& bar, int command) {
 
 TEST_F(ExportPanelTest, TheKindAndModeButtonsShowThePictureAndNameOfTheChoiceInForce) {
   ASSERT_NE(Open(), nullptr);
+  // A pane wide enough for the buttons to stand on the bar (in the 320-pixel task pane they go
+  // behind the overflow button, leaving the name box and the progress strip their room).
+  ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, 1100, 300, TRUE);
+  ::MoveWindow(control->m_hWnd, 0, 0, 1100, 300, TRUE);
+  ui::test::Pump();
   const ButtonLook kind = LookOf(*toolbar, toolbar->kKindCommand), mode = LookOf(*toolbar, toolbar->kModeCommand);
   EXPECT_GE(kind.image, 0);
   EXPECT_EQ(kind.text, L"Thermal Netlist");
@@ -448,6 +453,8 @@ TEST_F(ExportPanelTest, InANarrowPaneTheNameBoxStaysClearOfTheSystemButtonsAndTh
   ASSERT_NE(Open(), nullptr);
   HWND box = ::GetDlgItem(toolbar->m_hWnd, toolbar->kNameBox);
   ASSERT_NE(box, nullptr);
+  HWND strip = toolbar->ProgressWindow();
+  ASSERT_NE(strip, nullptr);
   for (const int width : {1100, 600, 450, 320}) {
     SCOPED_TRACE(width);
     ::MoveWindow(::GetParent(control->m_hWnd), 0, 0, width, 300, TRUE);
@@ -455,33 +462,42 @@ TEST_F(ExportPanelTest, InANarrowPaneTheNameBoxStaysClearOfTheSystemButtonsAndTh
     ui::test::Pump();
     RECT bar{};
     ::GetClientRect(toolbar->m_hWnd, &bar);
-    RECT name{};
+    RECT name{}, shown{}, overlap{};
     ::GetWindowRect(box, &name);
+    ::GetWindowRect(strip, &shown);
+    // The name box stays on the bar (behind the overflow button no one could reach it), clear
+    // of the system buttons and of the progress strip, which keeps room for its text.
+    EXPECT_TRUE(::IsWindowVisible(box));
+    EXPECT_FALSE(toolbar->SendMessage(TB_ISOVERFLOWED, static_cast<WPARAM>(toolbar->kNameBox)));
     for (int id : {5091, 5090, 5132, 5502}) {
       HWND button = toolbar->SystemButton(id);
       if (!button || !::IsWindowVisible(button)) continue;
-      RECT r{}, overlap{};
+      RECT r{};
       ::GetWindowRect(button, &r);
-      if (::IsWindowVisible(box)) {
-        EXPECT_FALSE(::IntersectRect(&overlap, &name, &r)) << "the name box covers system button " << id;
-      }
+      EXPECT_FALSE(::IntersectRect(&overlap, &name, &r)) << "the name box covers system button " << id;
+      EXPECT_FALSE(::IntersectRect(&overlap, &shown, &r)) << "the strip runs under system button " << id;
     }
-    if (::IsWindowVisible(box)) {
-      RECT client = name;
-      ::MapWindowPoints(nullptr, toolbar->m_hWnd, reinterpret_cast<POINT*>(&client), 2);
-      EXPECT_GE(client.right - client.left, 80);
-      EXPECT_LE(client.right, bar.right);
-    } else {
-      EXPECT_TRUE(toolbar->SendMessage(TB_ISOVERFLOWED, static_cast<WPARAM>(toolbar->kNameBox)))
-          << "a hidden name box has gone behind the overflow button";
+    EXPECT_FALSE(::IntersectRect(&overlap, &name, &shown)) << "the name box covers the strip";
+    EXPECT_GE(shown.right - shown.left, toolbar->ProgressMinWidth() - 4);
+    RECT client = name;
+    ::MapWindowPoints(nullptr, toolbar->m_hWnd, reinterpret_cast<POINT*>(&client), 2);
+    EXPECT_GE(client.right - client.left, rom_panels::CExportROMToolBar::kNameBoxLeastWidth - 2);
+    if (width >= 600) {
+      EXPECT_GE(client.right - client.left, rom_panels::CExportROMToolBar::kNameBoxMinWidth - 2);
     }
-    if (width == 1100) {
-      EXPECT_TRUE(::IsWindowVisible(box));
-    }
-    // The log grid is wide enough for its two headers.
-    RECT log{};
-    ::GetClientRect(frame->LogGrid()->GetHwnd(), &log);
-    EXPECT_GE(log.right, 120);
+    EXPECT_LE(client.right, bar.right);
+    // The log grid's first column holds its header's word ("Message") with the cell's margins.
+    gridkit::GridColumnsView view;
+    ASSERT_TRUE(gridkit::ViewGridColumns(frame->LogGrid()->GetHwnd(), view));
+    ASSERT_FALSE(view.widths.empty());
+    HDC dc = ::GetDC(frame->LogGrid()->GetHwnd());
+    HGDIOBJ old = ::SelectObject(dc, view.font);
+    SIZE word{};
+    ::GetTextExtentPoint32W(dc, view.headers[0].c_str(), static_cast<int>(view.headers[0].size()), &word);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(frame->LogGrid()->GetHwnd(), dc);
+    if (view.font) ::DeleteObject(view.font);
+    EXPECT_GE(view.widths[0], word.cx + 5) << "the log's first header is cut";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "panels/rom/bitmaps_manager.h"
 #include "panels/rom/grid_access.h"
@@ -92,6 +93,33 @@ TEST(PanelHelpersTest, ExportNameRule) {
                {L"it's", false},       {L"a\tb", false}, {L"a\nb", false},  {L"x\x7f", false}, {L"a|b", false},
                {L"...", true},         {L".hidden", true}};
   for (const auto& c : cases) EXPECT_EQ(IsValidExportName(c.name), c.ok) << static_cast<int>(c.ok);
+}
+
+// Panes sharing a width by fractions, each at least what it needs.
+TEST(PanelHelpersTest, ShareWidthsKeepSharesWhereTheyHoldAndGiveEachPaneItsNeed) {
+  const std::vector<double> shares{0.2, 0.55, 0.25};
+  const struct {
+    const char* what;
+    int width;
+    std::vector<int> needs, widths;
+  } cases[] = {
+      {"the shares hold", 1000, {100, 100, 100}, {200, 550, 250}},
+      {"the first short: taken from the others' spare room", 500, {150, 100, 100},
+       // 100 / 275 / 125 by the shares; 50 missing, taken 175 : 25 from the two above their needs
+       {150, 231, 119}},
+      {"two short: both from the third", 306, {88, 75, 97}, {88, 121, 97}},
+      {"needs exactly the width", 246, {76, 74, 96}, {76, 74, 96}},
+      {"needs beyond the width: each its need's share", 200, {100, 100, 200}, {50, 50, 100}},
+      {"no width", 0, {10, 10, 10}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> got = ShareWidths(c.width, shares, c.needs);
+    EXPECT_EQ(got, c.widths);
+    int total = 0;
+    for (int w : got) total += w;
+    EXPECT_EQ(total, c.width);
+  }
 }
 
 TEST(PanelHelpersTest, EditorsRaiseTheSharedSignalOncePerSet) {

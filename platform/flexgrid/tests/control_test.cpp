@@ -960,6 +960,99 @@ TEST_F(Grid, AutoSizeModeOneFitsRowHeights) {
   EXPECT_NE(Get(L"ColWidth", 2), 900);
 }
 
+// A wrapped text beside an outline indentation, a check box or a picture wraps in what they
+// leave of its cell: the row grows to the lines it is drawn in.
+TEST_F(Grid, WrappedRowsFitTheRoomTheirCellsLeaveTheText) {
+  const int dpi = platform::winapi::LogPixels();
+  const long plain = Get(L"RowHeight", 2);
+  ASSERT_EQ(Put(L"AutoSizeMode", 1), S_OK);
+  ASSERT_EQ(Put(L"WordWrap", -1), S_OK);
+  SetText(2, 1, L"Heat sink");
+  // The narrowest column that holds the text on one line by itself.
+  int fits = 0;
+  for (int px = 20; px < 300 && !fits; ++px) {
+    ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(px, dpi)), S_OK);
+    ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+    if (Get(L"RowHeight", 2) == plain) fits = px;
+  }
+  ASSERT_GT(fits, 0);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biWidth = 16;
+  bi.bmiHeader.biHeight = -16;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(picture);
+  struct Case {
+    const char* what;
+    std::function<void()> lead, undo;
+  } cases[] = {
+      {"outline level 2",
+       [&] {
+         Put(L"OutlineCol", 1);
+         Put(L"OutlineBar", 1);
+         PutAt(L"RowOutlineLevel", 2, 2);
+       },
+       [&] {
+         PutAt(L"RowOutlineLevel", 2, 0);
+         Put(L"OutlineBar", 0);
+       }},
+      {"check box", [&] { PutCell(kCellChecked, 2, 1, -1, -1, kChecked); },
+       [&] { PutCell(kCellChecked, 2, 1, -1, -1, kCheckNone); }},
+      {"picture on the left",
+       [&] {
+         VARIANT x;
+         VariantInit(&x);
+         x.vt = VT_I8;
+         x.llVal = static_cast<LONGLONG>(reinterpret_cast<std::intptr_t>(picture));
+         ASSERT_EQ(g_->put_Cell(kCellPicture, 2, 1, -1, -1, x), S_OK);
+       },
+       [&] { PutCell(kCellPicture, 2, 1, -1, -1, 0); }},
+  };
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(fits, dpi)), S_OK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.lead();
+    ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+    EXPECT_GT(Get(L"RowHeight", 2), plain + plain / 2) << "the second line is cut by the row's bottom";
+    c.undo();
+    ASSERT_EQ(g_->AutoSize(1, 1, VARIANT_FALSE, 0), S_OK);
+    EXPECT_EQ(Get(L"RowHeight", 2), plain);
+  }
+  DeleteObject(picture);
+}
+
+// A wrapped text stands where its alignment puts it, beside a picture centred in its row: its
+// lines in the middle of a tall row, not at its top.
+TEST_F(Grid, WrappedTextCentresBesideItsPicture) {
+  const int dpi = platform::winapi::LogPixels();
+  ASSERT_EQ(Put(L"WordWrap", -1), S_OK);
+  ASSERT_EQ(g_->put_ColWidth(1, PixelsToTwips(200, dpi)), S_OK);
+  ASSERT_EQ(g_->put_RowHeight(2, PixelsToTwips(80, dpi)), S_OK);
+  SetText(2, 1, L"Heat sink");
+  PutCell(kCellAlignment, 2, 1, -1, -1, kAlignLeftCenter);
+  PutCell(kCellBackColor, 2, 1, -1, -1, 0xFFFFFF);
+  PutCell(kCellForeColor, 2, 1, -1, -1, 0x000000);
+  const QImage image = gdi::RenderWindow(hwnd_);
+  const long left = TwipsToPixels(CellValue(kCellLeft, 2, 1), dpi), top = TwipsToPixels(CellValue(kCellTop, 2, 1), dpi);
+  const long width = TwipsToPixels(CellValue(kCellWidth, 2, 1), dpi),
+             height = TwipsToPixels(CellValue(kCellHeight, 2, 1), dpi);
+  int first = -1, last = -1;
+  for (long y = top + 1; y < top + height - 1; ++y)
+    for (long x = left + 1; x < left + width - 1; ++x) {
+      const QColor p = image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+      if (p.red() < 128 && p.green() < 128 && p.blue() < 128) {
+        if (first < 0) first = static_cast<int>(y);
+        last = static_cast<int>(y);
+        break;
+      }
+    }
+  ASSERT_GE(first, 0) << "no text drawn";
+  const int middle = (first + last) / 2, cell_middle = static_cast<int>(top + height / 2);
+  EXPECT_LE(std::abs(middle - cell_middle), 4) << "the text's lines " << first << " to " << last << ", the cell "
+                                               << top << " to " << top + height;
+}
+
 // A stretched last column is drawn as wide as the window: its text wraps at that width.
 TEST_F(Grid, WrappedRowsOfAStretchedLastColumnFitItsDrawnWidth) {
   const long plain = Get(L"RowHeight", 1);
