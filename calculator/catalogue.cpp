@@ -336,26 +336,28 @@ double critical_solve(int i, const double* v) {
 constexpr P shock_params[] = {
     {2, 61550, "Upstream pressure", "_P#1", "_P#1 = _P#2/(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1))", k::pressure, 0, {}},
     {3, 61551, "Downstream pressure", "_P#2", "_P#2 = _P#1*(2*_k/(_k+1)*_M*_M*sin(_a)*sin(_a)-(_k-1)/(_k+1)) ", k::pressure, 0, {}},
-    {4, 61552, "Shock angle", "_a", "_a = arcsin(sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1/_M/_M))", k::angle, 0, {}},
-    {5, 61553, "Mach number", "_M", "_M = sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1)/sin(_a)", k::mach, 0, {}},
+    {4, 61552, "Shock angle", "_a", "_a = arcsin(sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1/(_M*_M)))", k::angle, 0, {}},
+    {5, 61553, "Mach number", "_M", "_M = sqrt((_P#2+(_k-1)/(_k+1)*_P#1)*(_k+1)/(2*_k)/_P#1/(sin(_a)*sin(_a)))", k::mach, 0, {}},
     {6, 61554, "Adiabatic index", "_k", "_k = (_P#1-_P#2)/(_P#2+_P#1-2*_M*_M*sin(_a)*sin(_a)*_P#1)", k::adiabatic_index, m::adiabatic_index, {}},
 };
+// "_P#1", "_P#2" and "_k" multiply by sin(a) twice, left to right, as their texts read;
+// "_a" and "_M" solve the same relation through X.
 double shock_solve(int i, const double* v) {
   const double p1 = v[0], p2 = v[1], a = v[2], ma = v[3], kk = v[4];
-  const double s2 = std::sin(a) * std::sin(a);
-  const double bracket = 2 * kk / (kk + 1) * ma * ma * s2 - (kk - 1) / (kk + 1);
+  const double sin_a = std::sin(a);
+  const double bracket = 2 * kk / (kk + 1) * ma * ma * sin_a * sin_a - (kk - 1) / (kk + 1);
   const double x = (p2 + (kk - 1) / (kk + 1) * p1) * (kk + 1) / (2 * kk) / p1;
   switch (i) {
     case 0: return p2 / bracket;
     case 1: return p1 * bracket;
     case 2: return std::asin(sqrt(x / (ma * ma)));
-    case 3: return sqrt(x / s2);
-    default: return (p1 - p2) / (p2 + p1 - 2 * ma * ma * s2 * p1);
+    case 3: return sqrt(x / (sin_a * sin_a));
+    default: return (p1 - p2) / (p2 + p1 - 2 * ma * ma * sin_a * sin_a * p1);
   }
 }
 
-// The normal-shock recovery σ = p02/p01 = q(λ)/q(1/λ) (λ1·λ2 = 1). The shown text is the
-// kind's own, unbalanced brackets and all; "_L" has the velocity's unit kind and "_k" the
+// The recovery coefficient is the left-to-right reading of its shown text, unbalanced
+// brackets and all: e1·e2 (see gd::recovery). "_L" has the velocity's unit kind and "_k" the
 // thermal conductivity's, with its material property.
 constexpr P recovery_params[] = {
     {2, 61583, "Pressure recovery coefficient", "_V",
@@ -503,13 +505,13 @@ double volume_rate_solve(int i, const double* v) {
   }
 }
 
-// ---- Gas-dynamic functions of λ ----
+// ---- Gas-dynamic functions of L and k (see gas_dynamics.h) ----
 constexpr P gdq_params[] = {
     {2, 61556, "q(lambda)", "_q", "_q = pow((_k+1)/2),(1/(_k-1))*_L*pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
     {3, 61557, "Velocity coefficient", "_L", "_L = NOT SUPPORT", k::mach, 0, {}},
     {4, 61558, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
-double gdq_solve(int i, const double* v) { return i == 0 ? gd::q(v[1], v[2]) : no_closed_form; }
+double gdq_solve(int i, const double* v) { return i == 0 ? gd::area_ratio(v[1], v[2]) : no_closed_form; }
 
 constexpr P gde_params[] = {
     {2, 61560, "epsilon(lambda)", "_E", "_E = pow((1-(_k-1)/(_k+1)*_L*_L),(1/(_k-1)))", k::number, 0, {}},
@@ -517,8 +519,8 @@ constexpr P gde_params[] = {
     {4, 61562, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gde_solve(int i, const double* v) {
-  if (i == 0) return gd::epsilon(v[1], v[2]);
-  return i == 1 ? gd::lambda_from_epsilon(v[0], v[2]) : no_closed_form;
+  if (i == 0) return gd::density_ratio(v[1], v[2]);
+  return i == 1 ? gd::l_from_density_ratio(v[0], v[2]) : no_closed_form;
 }
 
 constexpr P gdt_params[] = {
@@ -527,8 +529,8 @@ constexpr P gdt_params[] = {
     {4, 61566, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdt_solve(int i, const double* v) {
-  if (i == 0) return gd::tau(v[1], v[2]);
-  return i == 1 ? gd::lambda_from_tau(v[0], v[2]) : no_closed_form;
+  if (i == 0) return gd::temperature_ratio(v[1], v[2]);
+  return i == 1 ? gd::l_from_temperature_ratio(v[0], v[2]) : no_closed_form;
 }
 
 constexpr P gdp_params[] = {
@@ -537,8 +539,8 @@ constexpr P gdp_params[] = {
     {4, 61570, "Adiabatic index", "_k", "_k = NOT SUPPORT", k::adiabatic_index, m::adiabatic_index, {}},
 };
 double gdp_solve(int i, const double* v) {
-  if (i == 0) return gd::pi(v[1], v[2]);
-  return i == 1 ? gd::lambda_from_pi(v[0], v[2]) : no_closed_form;
+  if (i == 0) return gd::pressure_ratio(v[1], v[2]);
+  return i == 1 ? gd::l_from_pressure_ratio(v[0], v[2]) : no_closed_form;
 }
 
 constexpr P gda_params[] = {
