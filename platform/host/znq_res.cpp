@@ -27,6 +27,12 @@ std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size) {
   return name;
 }
 
+std::wstring FindPictureNameRC(const std::wstring& name, int look) {
+  if (name.empty() || look < 0) return name;
+  const std::wstring own = name + L"_" + std::to_wstring(look);
+  return BitmapLibraryHasPng(GetBitmapsResDLL(), own) ? own : name;
+}
+
 int GetNextBitmapsSize(int size) {
   for (int s : kBitmapSizes)
     if (s > size) return s;

@@ -19,6 +19,9 @@ std::wstring FindBitmapNameRC(const std::wstring& name);
 /// else NAME, the first the bitmap library has (NAME when there is no library or none is there).
 /// A look below 0 means by name alone.
 std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size);
+/// The resource name of a picture (not sized: textures, previews) in that look: NAME_<look>
+/// when the bitmap library has it, else NAME. A look below 0 means by name alone.
+std::wstring FindPictureNameRC(const std::wstring& name, int look);
 /// The next larger size the library keeps (the largest stays); a size between two steps goes up
 /// to the next one.
 int GetNextBitmapsSize(int size);
