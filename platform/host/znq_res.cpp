@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/core/product_ui_style.h"
 #include "platform/winapi/module.h"
 
 namespace znq_res {
@@ -37,6 +38,12 @@ int GetNextBitmapsSize(int size) {
   for (int s : kBitmapSizes)
     if (s > size) return s;
   return kBitmapSizes[std::size(kBitmapSizes) - 1];
+}
+
+std::pair<int, int> GetBestBitmapsSize() {
+  std::pair<int, int> size{16, 16};
+  if (const auto style = platform::core::ProductUIStyle()) style->GetIconSize(size.first, size.second);
+  return size;
 }
 
 HMODULE GetBitmapsResDLL() {
