@@ -346,6 +346,11 @@ TEST_F(Streams, FuzzSeedsAreWellFormed) {
   auto lib = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_ok.tlb"), &error);
   ASSERT_TRUE(lib) << error;
   EXPECT_EQ(lib->types.size(), 2u);
+  EXPECT_EQ(lib->help_file, L"") << "a first-version library names no help file";
+  auto with_help = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_help.tlb"), &error);
+  ASSERT_TRUE(with_help) << error;
+  EXPECT_EQ(with_help->types.size(), 2u);
+  EXPECT_EQ(with_help->help_file, L"Sample.hlp");
 }
 
 }  // namespace
