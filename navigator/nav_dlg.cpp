@@ -189,8 +189,8 @@ BOOL CNavDlg::OnInitDialog() {
   lf.lfUnderline = FALSE;
   lf.lfWeight = 700;  // bold
   m_fontTitle.CreateFontIndirect(&lf);
-  // The hand is the platform's own pointing cursor.
-  m_hHandCursor = ::LoadCursorW(nullptr, IDC_HAND);
+  // The module's own pointing hand.
+  m_hHandCursor = ::LoadCursorW(mfc::AfxGetResourceHandle(), MAKEINTRESOURCEW(wayfold::kHandCursorId));
   m_title.SubclassDlgItem(kNavTitleId, this);
   return TRUE;
 }

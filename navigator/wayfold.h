@@ -14,6 +14,10 @@ inline constexpr CLSID kClsid{0x966026AE, 0x93AE, 0x4C50, {0x84, 0xD6, 0xD7, 0x6
 inline constexpr CLSID kPageClsid{0xC86E7457, 0x6107, 0x402A, {0xA4, 0xFD, 0x01, 0x66, 0x3D, 0x6A, 0x36, 0xD6}};
 inline constexpr const wchar_t* kProgId = L"WAYFOLD.WayfoldCtrl.1";
 inline constexpr const wchar_t* kPageProgId = L"WAYFOLD.WayfoldPropPage.1";
+/// The type library's help file.
+inline constexpr const wchar_t* kHelpFile = L"Wayfold.hlp";
+/// The module's pointing hand, shown over the step rows.
+inline constexpr int kHandCursorId = 10057;
 
 // Methods of _DWayfold.
 inline constexpr DISPID kDispInsert = 1;

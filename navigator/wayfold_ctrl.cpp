@@ -169,6 +169,7 @@ pc::TypeLibData WfTypeLibrary() {
   lib.minor = 0;
   lib.name = L"WAYFOLDLib";
   lib.doc = L"Wayfold 1.0";
+  lib.help_file = wayfold::kHelpFile;
   pc::TypeData disp;
   disp.guid = kDispIid;
   disp.name = L"_DWayfold";

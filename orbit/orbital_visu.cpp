@@ -2,6 +2,9 @@
 
 #include "orbit/kepler.h"
 #include "orbit/sphere.h"
+#include "orbit/visu.h"
+#include "platform/core/product_ui_style.h"
+#include "platform/host/znq_res.h"
 #include "platform/winapi/winapi.h"
 
 #include <algorithm>
@@ -296,9 +299,24 @@ bool CZNQOrbitalModuleVisu::AddShowHideButton(int id) {
 }
 
 boost::shared_ptr<ZNQGraphics::IRawImage> CZNQOrbitalModuleVisu::LoadViewImage(const wchar_t* name, bool sized) const {
-  const BitmapLookup& lookup = TheBitmapLookup();
-  if (!lookup || !name) return nullptr;
-  return lookup(name, sized);
+  if (!name) return nullptr;
+  if (const BitmapLookup& lookup = TheBitmapLookup()) return lookup(name, sized);
+  // The look settings are the product's UI style; a program without one (the picture program,
+  // a host that installed none) draws in the default look rather than without pictures.
+  boost::shared_ptr<IZNQProductUIStyle> look = platform::core::ProductUIStyle();
+  if (!look) look = platform::core::MakeStandinUIStyle();
+  int cadType = 8, a = 0, b = 0;
+  look->GetCadLook(cadType, a, b);
+  HMODULE module = znq_res::GetBitmapsResDLL();
+  std::wstring resource;
+  if (sized) {
+    int width = 0, height = 0;
+    look->GetIconSize(width, height);
+    resource = znq_res::FindBitmapNameRC(name, cadType, znq_res::GetNextBitmapsSize(width));
+  } else {
+    resource = znq_res::FindPictureNameRC(name, cadType);
+  }
+  return ZNQVisu::LoadBitmapAsImage(resource, module);
 }
 
 void CZNQOrbitalModuleVisu::OnToolbarClick(long id) {

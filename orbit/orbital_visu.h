@@ -37,9 +37,10 @@ enum Entry : int {
 /// The command the refresh button sends to the command window.
 inline constexpr UINT kRefreshCommand = 10112;
 
-/// The product's bitmap look-up, as the view's buttons and the planet's texture need it:
-/// a picture by resource name, sized (toolbar size of the current look) or not. Our stand-in:
-/// the host program (or a test) installs it; without one there are no pictures.
+/// A stand-in for the bitmap library, as the view's buttons and the planet's texture ask it:
+/// a picture by bitmap name, sized (toolbar size of the current look) or not. Tests install
+/// one to hand over pictures the library does not hold; without one (the normal case) the
+/// pictures come from the product's bitmap library in the look of the product's UI style.
 using BitmapLookup = std::function<boost::shared_ptr<ZNQGraphics::IRawImage>(const std::wstring& name, bool sized)>;
 ORBITELLE_API void SetBitmapLookup(BitmapLookup lookup);
 /// The product's help: opens a topic. Without one, help does nothing.

@@ -1,5 +1,6 @@
 // orbitelle-picture OUT.png [ECCENTRICITY]: draws the orbital view of an example orbit around a
-// planet of Earth's size (7000 km semi-major axis, equatorial) to a picture, without a display.
+// planet of Earth's size (7000 km semi-major axis, equatorial) to a picture, without a display,
+// with the view's buttons in the pictures of the bitmap library.
 #include "orbit/kepler.h"
 #include "orbit/orbital_visu.h"
 #include "orbit/render.h"
@@ -64,7 +65,8 @@ class ExampleOrbit : public IZNQOrbitSource {
 constexpr const char* kUsage =
     "Usage: orbitelle-picture OUT.png [ECCENTRICITY]\n"
     "Draws the orbital view of an example orbit (eccentricity 0 to below 1, 0.5 unless given)\n"
-    "around a planet of Earth's size into OUT.png, 800 by 800 pixels, off screen.\n";
+    "around a planet of Earth's size into OUT.png, 800 by 800 pixels, off screen, with the\n"
+    "view's show/hide buttons and toolbar over it.\n";
 
 // The picture is drawn into a file: never on a display, whatever the environment says.
 void DrawOffScreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!orbitelle::RenderView(*view, 800, 800).save(&buffer, "PNG")) {
+  if (!orbitelle::RenderView(*view, 800, 800, true).save(&buffer, "PNG")) {
     std::fprintf(stderr, "orbitelle-picture: cannot write %s: the picture could not be encoded\n", argv[1]);
     return 1;
   }

@@ -13,9 +13,55 @@ QColor ToQColor(Colour c, double shade = 1.0) {
   return QColor(ch(0), ch(8), ch(16));
 }
 
+// A raw image (B, G, R(, A) bytes) as a picture; null for depths other than 24 and 32 bits.
+QImage ToQImage(const ZNQGraphics::IRawImage& raw) {
+  const int w = raw.GetWidth(), h = raw.GetHeight(), bytes = raw.GetBitsPerPixel() / 8;
+  if (w <= 0 || h <= 0 || (bytes != 3 && bytes != 4) || !raw.GetPixels()) return {};
+  QImage out(w, h, QImage::Format_ARGB32);
+  const std::uint8_t* px = raw.GetPixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x, px += bytes) out.setPixel(x, y, qRgba(px[2], px[1], px[0], bytes == 4 ? px[3] : 255));
+  return out;
+}
+
+// A button: its face (sunken and lighter while checked) and its picture, 2 pixels inside.
+void DrawButton(QPainter& painter, int x, int y, const ToolbarItem& item) {
+  const QImage picture = item.image ? ToQImage(*item.image) : QImage();
+  if (picture.isNull()) return;
+  const QRect face(x, y, picture.width() + 4, picture.height() + 4);
+  painter.setPen(item.checked ? QColor(90, 90, 90) : QColor(235, 235, 235));
+  painter.setBrush(item.checked ? QColor(205, 215, 230) : QColor(225, 225, 225));
+  painter.drawRect(face.adjusted(0, 0, -1, -1));
+  painter.drawImage(x + 2, y + 2, picture);
+}
+
+// The show/hide column where each one-button toolbar stands; the view's own toolbar along the
+// top right edge, the drop-down showing its checked item's picture.
+void DrawToolbars(QPainter& painter, const VisuView& view, int width) {
+  for (const auto& t : view.toolbars)
+    if (t->IsVisible())
+      for (const ToolbarItem& item : t->items) DrawButton(painter, t->x, t->y, item);
+  if (!view.toolbar) return;
+  std::vector<ToolbarItem> shown;
+  for (const ToolbarItem& item : view.toolbar->items) {
+    if (item.parent != -1) continue;
+    ToolbarItem face = item;
+    if (!face.image)
+      for (const ToolbarItem& sub : view.toolbar->items)
+        if (sub.parent == item.id && sub.checked) face.image = sub.image, face.checked = false;
+    if (face.image) shown.push_back(face);
+  }
+  int x = width - 10;
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+    x -= it->image->GetWidth() + 4;
+    DrawButton(painter, x, 10, *it);
+    x -= 2;
+  }
+}
+
 }  // namespace
 
-QImage RenderView(const VisuView& view, int width, int height) {
+QImage RenderView(const VisuView& view, int width, int height, bool buttons) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(ToQColor(view.backgroundTop));
   if (width <= 0 || height <= 0) return image;
@@ -92,6 +138,7 @@ QImage RenderView(const VisuView& view, int width, int height) {
       for (const auto& line : o->lines) painter.drawText(10, y += 16, QString::fromStdString(line));
     }
   }
+  if (buttons) DrawToolbars(painter, view, width);
   return image;
 }
 

@@ -8,6 +8,8 @@
 
 namespace orbitelle {
 
-ORBITELLE_API QImage RenderView(const VisuView& view, int width, int height);
+/// buttons: the view's toolbar and show/hide buttons are drawn over the scene, as the view
+/// shows them.
+ORBITELLE_API QImage RenderView(const VisuView& view, int width, int height, bool buttons = false);
 
 }  // namespace orbitelle

@@ -1,5 +1,7 @@
 #include "orbit/visu.h"
+#include "platform/winapi/module.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <algorithm>
@@ -10,9 +12,9 @@ namespace orbitelle {
 
 std::string Utf8(const std::wstring& text) { return QString::fromStdWString(text).toStdString(); }
 
-boost::shared_ptr<ZNQGraphics::IRawImage> LoadRawImage(const std::string& path) {
-  QImage image;
-  if (!image.load(QString::fromStdString(path)) || image.isNull()) return nullptr;
+namespace {
+
+boost::shared_ptr<ZNQGraphics::IRawImage> ToRawImage(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   std::vector<std::uint8_t> bytes(std::size_t(argb.width()) * argb.height() * 4);
   for (int y = 0; y < argb.height(); ++y) {
@@ -27,6 +29,33 @@ boost::shared_ptr<ZNQGraphics::IRawImage> LoadRawImage(const std::string& path) 
   }
   return boost::make_shared<RawImage>(argb.width(), argb.height(), 32, std::move(bytes));
 }
+
+}  // namespace
+
+boost::shared_ptr<ZNQGraphics::IRawImage> LoadRawImage(const std::string& path) {
+  QImage image;
+  if (!image.load(QString::fromStdString(path)) || image.isNull()) return nullptr;
+  return ToRawImage(image);
+}
+
+}  // namespace orbitelle
+
+namespace ZNQVisu {
+
+boost::shared_ptr<ZNQGraphics::IRawImage> LoadBitmapAsImage(const std::wstring& resourceName, HMODULE module) {
+  if (!module || resourceName.empty()) return nullptr;
+  HRSRC found = FindResourceW(module, resourceName.c_str(), L"PNG");
+  if (!found) return nullptr;
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  if (!bytes) return nullptr;
+  const QImage image = QImage::fromData(
+      QByteArray::fromRawData(bytes, static_cast<qsizetype>(SizeofResource(module, found))), "PNG");
+  return image.isNull() ? nullptr : orbitelle::ToRawImage(image);
+}
+
+}  // namespace ZNQVisu
+
+namespace orbitelle {
 
 // ---- Content ----
 
@@ -255,13 +284,13 @@ void VisuToolbar::SetVisible(bool v) {
 
 void VisuToolbar::AddButton(long id, int style, const boost::shared_ptr<ZNQGraphics::IRawImage>& image, int,
                             const std::wstring& tooltip) {
-  items.push_back({id, -1, style, bool(image), image ? image->GetHeight() : 0, tooltip, false});
+  items.push_back({id, -1, style, bool(image), image ? image->GetHeight() : 0, tooltip, false, image});
   if (log_) log_->push_back(name_ + " button " + std::to_string(id) + " style " + std::to_string(style));
 }
 
 void VisuToolbar::AddSubItem(long id, long parent, int, int index, const boost::shared_ptr<ZNQGraphics::IRawImage>& image,
                              int, const std::wstring& tooltip) {
-  items.push_back({id, parent, 0, bool(image), image ? image->GetHeight() : 0, tooltip, false});
+  items.push_back({id, parent, 0, bool(image), image ? image->GetHeight() : 0, tooltip, false, image});
   if (log_)
     log_->push_back(name_ + " sub-item " + std::to_string(id) + " of " + std::to_string(parent) + " at " +
                     std::to_string(index));

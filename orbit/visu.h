@@ -6,6 +6,7 @@
 #include "orbit/export.h"
 #include "orbit/sphere.h"
 #include "orbit/znq_visu.h"
+#include "platform/winapi/types.h"
 
 #include <boost/enable_shared_from_this.hpp>
 
@@ -64,6 +65,7 @@ struct ToolbarItem {
   int imageHeight = 0;
   std::wstring tooltip;
   bool checked = false;
+  boost::shared_ptr<ZNQGraphics::IRawImage> image;  // what the offscreen picture draws
 };
 
 class ORBITELLE_API VisuToolbar : public IZNQVisuToolbar {
@@ -162,3 +164,12 @@ ORBITELLE_API boost::shared_ptr<ZNQGraphics::IRawImage> LoadRawImage(const std::
 ORBITELLE_API std::string Utf8(const std::wstring& text);
 
 }  // namespace orbitelle
+
+namespace ZNQVisu {
+
+/// The visualisation library's picture loader: the PNG resource of module as a 32-bit B, G, R, A
+/// raw image; null when the module has no such resource or it does not decode.
+ORBITELLE_API boost::shared_ptr<ZNQGraphics::IRawImage> LoadBitmapAsImage(const std::wstring& resourceName,
+                                                                          HMODULE module);
+
+}  // namespace ZNQVisu

@@ -235,10 +235,15 @@ constexpr wchar_t report_filter[] = L"Workbooks (*.xlsx)|*.xlsx||";
 constexpr wchar_t print_filter[] = L"Printed pages (*.png)|*.png||";
 constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreviewCommand = 57609;
 
-// The picker's OK: its kinds go in at the current row, one below the other.
-void InsertPicked(HWND frame, const std::vector<std::string>& formulas, const std::vector<std::string>& modules) {
-  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
-  if (state != nullptr && state->view) InsertChosenKinds(*state->view, formulas, modules);
+// The picker's OK: its kinds go in at the current row, one below the other; then its lists are
+// emptied and it closes unless kept open.
+void InsertPicked(WindowState& state) {
+  HWND picker = state.picker;
+  if (picker == nullptr || !IsWindow(picker)) return;
+  const auto [formulas, modules] = PickerChosenTitles(picker);
+  InsertChosenKinds(*state.view, formulas, modules);
+  PickerClearSelection(picker);
+  if (!PickerKeepsOpen(picker)) DestroyWindow(picker);
 }
 
 void BuildToolbar(HWND frame, WindowState& state);
@@ -358,7 +363,7 @@ void Command(HWND h, WindowState& state, UINT id) {
       return;
     }
   } else if (id == 32773 || id == command::insert_formula) {
-    if (view.Row() >= 2) state.picker = CreatePickerWindow(h, &InsertPicked);
+    if (view.Row() >= 2) state.picker = CreatePickerWindow(h);
   } else if (id == command::copy) {
     platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
   } else if (id == command::cut) {
@@ -667,6 +672,10 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_COMMAND && state != nullptr && state->view) {
     Command(h, *state, LOWORD(wp));
+    return 0;
+  }
+  if (msg == kPickerChosenMessage && wp == 1 && state != nullptr && state->view) {
+    InsertPicked(*state);
     return 0;
   }
   if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {

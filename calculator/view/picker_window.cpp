@@ -10,6 +10,7 @@
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/host/znq_res.h"
 #include "platform/winapi/module.h"
 
@@ -37,13 +38,23 @@ struct PickerEntry {
 
 struct PickerState {
   HWND owner = nullptr;
-  PickerChosen on_chosen = nullptr;
   std::vector<PickerEntry> entries;  // item lParam = index
   std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
   HBITMAP preview = nullptr;           // the picture shown, owned
   HBITMAP keep_on = nullptr, keep_off = nullptr;  // the keep-open button's pictures, owned; both or neither
-  std::vector<std::string> preview_lines;
+  int preview_bitmap = 0;              // the bitmap id the picture was made from
+  ULONG_PTR gdiplus = 0;               // the picker's own share of GDI+, which stretches the picture
+  std::vector<std::string> formula_titles, module_titles;  // what OK collected, until cleared
 };
+
+// The preview bitmap of each kind, by its title's string id.
+constexpr std::pair<std::int32_t, int> kPreviewBitmaps[] = {
+    {61454, 139}, {61459, 155}, {61534, 175}, {61538, 160}, {61466, 176}, {61470, 153}, {61474, 154},
+    {61478, 151}, {61604, 187}, {61610, 188}, {61618, 186}, {61503, 158}, {61507, 157}, {61511, 159},
+    {61517, 165}, {61522, 177}, {61481, 183}, {61485, 180}, {61490, 164}, {61549, 179}, {61494, 163},
+    {61497, 166}, {61500, 181}, {61542, 152}, {61597, 184}, {61601, 185}, {61527, 150}, {61531, 149},
+    {61555, 143}, {61559, 170}, {61563, 172}, {61567, 171}, {61594, 161}, {61595, 182}, {61596, 162},
+    {module_title_id, 203}};
 
 HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
@@ -80,30 +91,22 @@ void ForEachItem(HWND tree, F f) {
   }
 }
 
-// Formula texts without the catalogue's symbol marks ("_V# = _Vol/_L" reads "V = Vol/L").
-std::string PickerPlainFormula(const char* expression) {
-  std::string out;
-  for (const char* p = expression; p != nullptr && *p != 0; ++p)
-    if (*p != '_' && *p != '#') out.push_back(*p);
-  return out;
+// The preview bitmap of an entry: a kind's own, anything else the one for no kind.
+int PickerPreviewBitmapOfEntry(const PickerEntry* e) {
+  if (e == nullptr || e->group) return kPickerNoKindBitmap;
+  if (e->module) return PickerPreviewBitmapOf(module_title_id);
+  const FormulaKind* kind = FindKindByTitle(e->title);
+  return kind != nullptr ? PickerPreviewBitmapOf(kind->title_id) : kPickerNoKindBitmap;
 }
 
-// What the picture of an entry shows: a kind's title and each of its formulas, the
-// module's title and its inputs, anything else the invitation to pick.
-std::vector<std::string> PickerPreviewLinesOf(const PickerEntry* e) {
-  if (e == nullptr || e->group) return {"Select a formula", "to see it here"};
-  std::vector<std::string> lines{e->title, ""};
-  if (e->module) {
-    const auto module = MakeModule(2);
-    for (int i = 0; i < module->m_nInputCount; ++i) lines.push_back(module->m_pInputs[static_cast<std::size_t>(i)]->m_strLabel);
-    return lines;
-  }
-  if (const FormulaKind* kind = FindKindByTitle(e->title))
-    for (const ParameterLayout& p : kind->params) lines.push_back(PickerPlainFormula(p.expression));
-  return lines;
+// The calculator's resource library, which holds the preview bitmaps.
+HMODULE PickerResources() {
+  static HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  return library;
 }
 
-// Draws the picture of the caret entry into the preview: black lines on white, the title bold.
+// Shows the preview bitmap of the caret entry: stretched over the picture with bicubic
+// smoothing, or at its own size while pictures are best shown at 20 x 20.
 void PickerDrawPreview(HWND picker, PickerState& state) {
   HWND tree = GetDlgItem(picker, kPickerTreeId), preview = GetDlgItem(picker, kPickerPreviewId);
   if (preview == nullptr) return;
@@ -115,43 +118,34 @@ void PickerDrawPreview(HWND picker, PickerState& state) {
     SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&it));
     entry = &state.entries[static_cast<std::size_t>(it.lParam)];
   }
-  state.preview_lines = PickerPreviewLinesOf(entry);
-  RECT area{};
-  GetClientRect(preview, &area);
-  const int w = std::max<int>(1, area.right), h = std::max<int>(1, area.bottom);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP picture = CreateCompatibleBitmap(screen, w, h);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old_bitmap = SelectObject(dc, picture);
-  RECT all{0, 0, w, h};
-  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
-  FillRect(dc, &all, white);
-  DeleteObject(white);
-  LOGFONTW lf{};
-  lf.lfHeight = -14;
-  std::wcscpy(lf.lfFaceName, L"DejaVu Sans");
-  HFONT normal = CreateFontIndirectW(&lf);
-  lf.lfWeight = 700;
-  HFONT bold = CreateFontIndirectW(&lf);
-  HGDIOBJ old_font = SelectObject(dc, bold);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 0));
-  int y = 12;
-  for (std::size_t i = 0; i < state.preview_lines.size(); ++i) {
-    SelectObject(dc, i == 0 ? bold : normal);
-    const std::wstring line = platform::FromUtf8(state.preview_lines[i]);
-    RECT box{12, y, w - 12, h};
-    y += DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &box, DT_NOPREFIX | DT_WORDBREAK) + 4;
+  state.preview_bitmap = PickerPreviewBitmapOfEntry(entry);
+  HMODULE library = PickerResources();
+  HBITMAP source = library != nullptr ? LoadBitmapW(library, MAKEINTRESOURCEW(state.preview_bitmap)) : nullptr;
+  HBITMAP shown = nullptr;
+  if (source != nullptr) {
+    const auto [best_w, best_h] = znq_res::GetBestBitmapsSize();
+    if (best_w != 20 || best_h != 20) {
+      RECT area{};
+      GetClientRect(preview, &area);
+      const int w = std::max<int>(1, area.right), h = std::max<int>(1, area.bottom);
+      Gdiplus::Bitmap bits(source, nullptr);
+      Gdiplus::Bitmap canvas(w, h, Gdiplus::PixelFormat32bppARGB);
+      {
+        Gdiplus::Graphics g(&canvas);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        g.DrawImage(&bits, 0, 0, w, h);
+      }
+      if (canvas.GetHBITMAP(Gdiplus::Color(0x00FFFFFF), &shown) != Gdiplus::Ok) shown = nullptr;
+      DeleteObject(source);
+    } else {
+      SetWindowLongPtrW(preview, GWL_STYLE, GetWindowLongPtrW(preview, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_CENTERIMAGE));
+      shown = source;
+    }
   }
-  SelectObject(dc, old_font);
-  SelectObject(dc, old_bitmap);
-  DeleteObject(normal);
-  DeleteObject(bold);
-  DeleteDC(dc);
-  SendMessageW(preview, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+  // A bitmap that cannot be loaded leaves the picture empty.
+  SendMessageW(preview, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown));
   if (state.preview != nullptr) DeleteObject(state.preview);
-  state.preview = picture;
+  state.preview = shown;
 }
 
 // Shows or hides the picture; the window widens to take it or narrows to the tree.
@@ -243,6 +237,22 @@ void PickerShowKeepOpenPicture(HWND picker, const PickerState& state) {
   SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(pinned ? state.keep_on : state.keep_off));
 }
 
+// OK: the checked kinds (else the caret item) join the lists of chosen titles, and the owner
+// hears of them by a posted message; the owner decides whether the picker closes.
+void PickerSend(HWND picker, PickerState& state) {
+  auto [formulas, modules] = PickerChecked(picker);
+  if (formulas.empty() && modules.empty()) {
+    HWND tree = GetDlgItem(picker, kPickerTreeId);
+    if (HTREEITEM caret = Next(tree, nullptr, TVGN_CARET)) {
+      const PickerEntry& e = state.entries[static_cast<std::size_t>(ItemParam(tree, caret))];
+      (e.module ? modules : formulas).push_back(e.title);
+    }
+  }
+  state.formula_titles.insert(state.formula_titles.end(), formulas.begin(), formulas.end());
+  state.module_titles.insert(state.module_titles.end(), modules.begin(), modules.end());
+  PostMessageW(state.owner, kPickerChosenMessage, 1, 0);
+}
+
 LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
@@ -264,13 +274,11 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     if (id == kPickerOkId) {
-      const auto [formulas, modules] = PickerChecked(h);
-      const bool keep = SendMessageW(GetDlgItem(h, kPickerKeepOpenId), BM_GETCHECK, 0, 0) == 1;
-      if (state->on_chosen != nullptr) state->on_chosen(state->owner, formulas, modules);
-      if (!keep) DestroyWindow(h);
+      PickerSend(h, *state);
       return 0;
     }
     if (id == 2) {
+      PickerClearSelection(h);
       DestroyWindow(h);
       return 0;
     }
@@ -283,10 +291,21 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NOTIFY && state != nullptr && lp != 0) {
     const auto* nm = reinterpret_cast<const NMHDR*>(lp);
     if (nm->idFrom == static_cast<UINT_PTR>(kPickerTreeId) && nm->code == TVN_SELCHANGEDW) {
-      if (IsWindowVisible(GetDlgItem(h, kPickerPreviewId))) PickerDrawPreview(h, *state);
+      PickerDrawPreview(h, *state);
       return 0;
     }
+    // A double-click on a kind sends it; on a group the tree expands or collapses it.
+    if (nm->idFrom == static_cast<UINT_PTR>(kPickerTreeId) && nm->code == NM_DBLCLK) {
+      HWND tree = GetDlgItem(h, kPickerTreeId);
+      HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
+      if (caret == nullptr || Next(tree, caret, TVGN_CHILD) != nullptr) return 0;
+      PickerSend(h, *state);
+      return 1;
+    }
   }
+  // Every paint shows the caret entry's preview anew.
+  if (msg == WM_PAINT && state != nullptr && IsWindowVisible(GetDlgItem(h, kPickerPreviewId)))
+    PickerDrawPreview(h, *state);
   if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
     return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
@@ -294,6 +313,7 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (state->preview != nullptr) DeleteObject(state->preview);
     if (state->keep_on != nullptr) DeleteObject(state->keep_on);
     if (state->keep_off != nullptr) DeleteObject(state->keep_off);
+    Gdiplus::GdiplusShutdown(state->gdiplus);
     delete state;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -301,7 +321,7 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
+HWND CreatePickerWindow(HWND owner) {
   InitCommonControls();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -312,7 +332,10 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   HWND h = CreateWindowExW(0, kPickerClass, L"New formula", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 60,
                            380, 520, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
-  auto* state = new PickerState{owner, on_chosen, {}, {}, nullptr, nullptr, nullptr, {}};
+  auto* state = new PickerState{};
+  state->owner = owner;
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&state->gdiplus, &input, nullptr);
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"",
                               WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
@@ -353,7 +376,7 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   CreateWindowExW(0, L"Button", L"Picture", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 250, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerShowPictureId)), nullptr, nullptr);
   // The picture starts hidden: the window is as wide as the tree.
-  CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_BITMAP | WS_BORDER, kPickerPreviewRect.left, kPickerPreviewRect.top,
+  CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_BITMAP | SS_CENTERIMAGE | WS_BORDER, kPickerPreviewRect.left, kPickerPreviewRect.top,
                   kPickerPreviewRect.right - kPickerPreviewRect.left, kPickerPreviewRect.bottom - kPickerPreviewRect.top,
                   h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerPreviewId)), nullptr, nullptr);
   CreateWindowExW(0, L"Button", L"Help", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 455, 84, 26, h,
@@ -370,6 +393,8 @@ HWND CreatePickerWindow(HWND owner, PickerChosen on_chosen) {
   if (base != &PickerTreeProc) g_picker_tree_base = base;
   PickerUpdateOk(h, tree);
   PickerShowPicture(h, *state, false);  // starts narrow, without the picture
+  // The first item is selected, which draws its preview.
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Next(tree, nullptr, TVGN_ROOT)));
   return h;
 }
 
@@ -404,9 +429,32 @@ bool PickerSelect(HWND picker, const std::string& title) {
   return true;
 }
 
-std::vector<std::string> PickerPreviewLines(HWND picker) {
+int PickerPreviewBitmap(HWND picker) {
   auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
-  return state != nullptr ? state->preview_lines : std::vector<std::string>{};
+  return state != nullptr ? state->preview_bitmap : 0;
+}
+
+int PickerPreviewBitmapOf(std::int32_t title_id) {
+  for (const auto& [title, bitmap] : kPreviewBitmaps)
+    if (title == title_id) return bitmap;
+  return kPickerNoKindBitmap;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> PickerChosenTitles(HWND picker) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return {};
+  return {state->formula_titles, state->module_titles};
+}
+
+void PickerClearSelection(HWND picker) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state == nullptr) return;
+  state->formula_titles.clear();
+  state->module_titles.clear();
+}
+
+bool PickerKeepsOpen(HWND picker) {
+  return SendMessageW(GetDlgItem(picker, kPickerKeepOpenId), BM_GETCHECK, 0, 0) == 1;
 }
 
 bool PickerShowsModule(HWND picker) {

@@ -240,6 +240,17 @@ TEST_F(Navigator, RegistrationWritesTheClassPageAndTypeLibraryAndRemovesThemAgai
   EXPECT_EQ(info->GetNames(wayfold::kDispSetCAD, &name, 1, &got_names), S_OK);
   EXPECT_EQ(std::wstring(name ? name : L""), L"SetCAD");
   SysFreeString(name);
+  // The library's name, text and help file as the type library gives them.
+  ITypeLib* typelib = nullptr;
+  UINT index = 0;
+  ASSERT_EQ(info->GetContainingTypeLib(&typelib, &index), S_OK);
+  BSTR lib_name = nullptr, lib_doc = nullptr, help = nullptr;
+  EXPECT_EQ(typelib->GetDocumentation(-1, &lib_name, &lib_doc, nullptr, &help), S_OK);
+  EXPECT_EQ(std::wstring(lib_name ? lib_name : L""), L"WAYFOLDLib");
+  EXPECT_EQ(std::wstring(lib_doc ? lib_doc : L""), L"Wayfold 1.0");
+  EXPECT_EQ(std::wstring(help ? help : L""), L"Wayfold.hlp");
+  for (BSTR b : {lib_name, lib_doc, help}) SysFreeString(b);
+  typelib->Release();
   info->Release();
 
   ASSERT_EQ(unreg_(), S_OK);
@@ -440,6 +451,17 @@ TEST_F(Navigator, ANullRowTextMakesAnEmptyRow) {
   ASSERT_EQ(Rows().size(), 2u);
   EXPECT_EQ(ui::test::ReadWindow(Rows()[0]).text, L"");
   EXPECT_EQ(Long(wayfold::kDispStepToRow, {_variant_t(5L)}), 0);
+}
+
+TEST_F(Navigator, TheMouseOverARowShowsTheModulesOwnHand) {
+  ASSERT_TRUE(Make());
+  ASSERT_EQ(Insert(-1, L"Geometry", 1), S_OK);
+  const HCURSOR hand = LoadCursorW(module_, MAKEINTRESOURCEW(wayfold::kHandCursorId));
+  ASSERT_TRUE(hand) << "cursor 10057 among the module's resources";
+  EXPECT_NE(hand, LoadCursorW(nullptr, IDC_HAND));
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  Input::Move(Input::At(Row(L"Geometry"), 60, 10));
+  EXPECT_EQ(GetCursor(), hand);
 }
 
 TEST_F(Navigator, HoverAndClickSwitchStatesAsTheRowsShowThem) {

@@ -3,6 +3,8 @@
 #include "orbit/kepler.h"
 #include "orbit/render.h"
 #include "orbit/visu.h"
+#include "platform/core/product_ui_style.h"
+#include "platform/host/znq_res.h"
 #include "platform/winapi/winapi.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace orbitelle {
@@ -79,7 +82,10 @@ struct Scene {
       boost::dynamic_pointer_cast<CZNQOrbitalModuleVisu>(GetCreateOrbitalModuleVisu());
   boost::shared_ptr<VisuView> view;
   boost::shared_ptr<EllipseSource> source = boost::make_shared<EllipseSource>();
-  explicit Scene(bool toolbar = true, bool update = true) : view(boost::make_shared<VisuView>(toolbar)) {
+  /// library: the pictures come from the product's bitmap library, no look-up installed.
+  explicit Scene(bool toolbar = true, bool update = true, bool library = false)
+      : view(boost::make_shared<VisuView>(toolbar)) {
+    if (library) SetBitmapLookup(nullptr);
     EXPECT_EQ(visu->Initialize(view), kOk);
     EXPECT_EQ(visu->SetOrbit(source, L""), kOk);
     if (update) {
@@ -389,6 +395,104 @@ TEST(OrbitalVisuTest, RefreshSendsItsCommandToTheCommandWindow) {
   UnregisterClassW(L"OrbitCommandWindow", nullptr);
 }
 
+// The product's functions, so that the product's UI style can be asked.
+class Product : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return {}; }
+  std::wstring BinFolder() override { return {}; }
+  std::wstring VersionText() override { return {}; }
+  std::wstring ProductName() override { return {}; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+};
+
+// A UI style of a look and an icon size of its own.
+class Look : public IZNQProductUIStyle {
+ public:
+  int icon = 16, look = 0;
+  bool GetColor(int, int& c) override { return c = 0, true; }
+  bool GetFlag(int, bool& f) override { return f = false, true; }
+  void GetCadLook(int& l, int&, int&) override { l = look; }
+  void GetIconSize(int& w, int& h) override { w = h = icon; }
+};
+
+// The images every show/hide button and toolbar item got, by id.
+std::map<long, int> ImageHeights(const Scene& s) {
+  std::map<long, int> out;
+  for (const auto& t : s.view->toolbars)
+    for (const auto& i : t->items) out[i.id] = i.hasImage ? i.imageHeight : 0;
+  if (s.view->toolbar)
+    for (const auto& i : s.view->toolbar->items) out[i.id] = i.hasImage ? i.imageHeight : 0;
+  return out;
+}
+
+TEST(OrbitalVisuTest, WithTheBitmapLibraryEveryButtonAndToolbarItemHasAPictureOfTheNextIconSize) {
+  const long buttons[] = {kPlanet, kPlanetAxes, kSun, kOrbitLine, kSatRefs, kSatAxes, kStartSphere, kStartAxes,
+                          kStartRefs, kEquator};
+  const long pictured[] = {kSchemeLight, kSchemeMid, kSchemeDark, kRefresh, kHelp};
+  // Without product functions there is no UI style: the default look, 16-pixel icons, so the
+  // pictures are of the next size the library keeps.
+  struct Case {
+    bool product;
+    int icon, expected;
+  };
+  const Case cases[] = {{false, 0, 20}, {true, 16, 20}, {true, 20, 24}, {true, 24, 32}, {true, 12, 16}};
+  for (const Case& c : cases) {
+    auto look = boost::make_shared<Look>();
+    look->icon = c.icon;
+    Product product;
+    platform::core::IZNQProductDependentFunctions* previous = nullptr;
+    platform::core::ProductUIStyleProvider provider;
+    if (c.product) {
+      previous = platform::core::SetProductDependentFunctionsInterface(&product);
+      provider = platform::core::SetProductUIStyleProvider([look] { return look; });
+    }
+    {
+      Scene s(true, true, true);
+      const auto heights = ImageHeights(s);
+      for (long id : buttons) {
+        ASSERT_TRUE(s.Button(id)) << "show/hide button " << id;
+        EXPECT_EQ(heights.at(id), c.expected) << id << " icon " << c.icon;
+      }
+      for (long id : pictured) EXPECT_EQ(heights.at(id), c.expected) << id << " icon " << c.icon;
+      EXPECT_EQ(heights.at(kDisplay), 0) << "the drop-down itself is added without a picture";
+      // The column: 10 pixels from the top, each button its picture's height plus 5 below the last.
+      EXPECT_EQ(s.Button(kEquator)->y - s.Button(kPlanet)->y, 9 * (c.expected + 5));
+    }
+    if (c.product) {
+      platform::core::SetProductUIStyleProvider(provider);
+      platform::core::SetProductDependentFunctionsInterface(previous);
+    }
+  }
+}
+
+TEST(OrbitalVisuTest, WithTheBitmapLibraryThePictureIsTheLibrarysOwnAndThePlanetIsTextured) {
+  Scene s(true, false, true);
+  // The refresh picture is the library's 20-pixel one, pixel for pixel.
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  ASSERT_TRUE(library) << "the bitmap library beside the test";
+  const auto expected = ZNQVisu::LoadBitmapAsImage(L"IDB_A_REFRESH_20", library);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(expected->GetWidth(), 20);
+  EXPECT_FALSE(ZNQVisu::LoadBitmapAsImage(L"NO_SUCH_PICTURE", library));
+  EXPECT_FALSE(ZNQVisu::LoadBitmapAsImage(L"IDB_A_REFRESH_20", nullptr));
+  // Not blank: some pixel is neither transparent nor like the first.
+  const std::uint8_t* px = expected->GetPixels();
+  bool varied = false;
+  for (int i = 1; i < 20 * 20 && !varied; ++i) varied = px[i * 4 + 3] != 0 && std::memcmp(px, px + i * 4, 4) != 0;
+  EXPECT_TRUE(varied);
+  // The planet's texture: the library's unsized picture.
+  s.visu->SetOrbit(s.source, L"a75b444d-518b-4e49-b73a-8f8f49c96b67");
+  ASSERT_EQ(s.visu->Update(), kOk);
+  const auto planet = s.view->objects[0];
+  const auto texture = ZNQVisu::LoadBitmapAsImage(L"IDB_PIC_EARTH_TEXTURE", library);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(planet->textureWidth, texture->GetWidth());
+  EXPECT_EQ(planet->texture.size(), std::size_t(texture->GetWidth()) * texture->GetHeight() * 4);
+}
+
 TEST(OrbitalVisuTest, TexturePicturesOfAnyDepthBecomeRgba) {
   QTemporaryDir dir;
   QImage indexed(9, 5, QImage::Format_Indexed8);
@@ -477,6 +581,57 @@ TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
   const QImage hidden = RenderView(*s.view, 400, 400);
   EXPECT_EQ(hidden.pixelColor(static_cast<int>(200 - 0.5 * scale), static_cast<int>(200 + 0.6 * scale)),
             QColor(40, 40, 80));
+}
+
+}  // namespace
+}  // namespace orbitelle
+
+namespace orbitelle {
+namespace {
+
+// The picture with the buttons: the library's pictures stand where the view put them, the
+// column at the left, the toolbar at the top right, and a click changes the button's face.
+TEST(OrbitalRenderTest, ThePictureShowsTheButtonsInTheLibrarysPictures) {
+  static int argc = 1;
+  static char name[] = "orbitelle_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+  }
+  Scene s(true, true, true);
+  const QImage plain = RenderView(*s.view, 400, 400);
+  const QImage image = RenderView(*s.view, 400, 400, true);
+  HMODULE library = znq_res::GetBitmapsResDLL();
+  ASSERT_TRUE(library);
+  // A picture drawn at (x, y) over the face: every opaque pixel as the library has it.
+  const auto shows = [&](const QImage& img, const wchar_t* resource, int x, int y) {
+    const auto raw = ZNQVisu::LoadBitmapAsImage(resource, library);
+    if (!raw) return false;
+    const std::uint8_t* px = raw->GetPixels();
+    for (int j = 0; j < raw->GetHeight(); ++j)
+      for (int i = 0; i < raw->GetWidth(); ++i, px += 4)
+        if (px[3] == 255 && img.pixelColor(x + i, y + j) != QColor(px[2], px[1], px[0])) return false;
+    return true;
+  };
+  for (const auto& [id, resource] : std::vector<std::pair<long, const wchar_t*>>{
+           {kPlanet, L"IDB_A_SHOW_HIDE_PLANET_20"}, {kOrbitLine, L"IDB_A_SHOW_HIDE_ORBIT_20"},
+           {kEquator, L"IDB_A_SHOW_HIDE_EQUATOR_AXIS_20"}}) {
+    const auto b = s.Button(id);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(shows(image, resource, b->x + 2, b->y + 2)) << id;
+    EXPECT_FALSE(shows(plain, resource, b->x + 2, b->y + 2)) << id << ": only when asked for";
+  }
+  // The toolbar, right to left: help, refresh, then the drop-down with the mid scheme's picture.
+  EXPECT_TRUE(shows(image, L"IDB_DB_HELP_20", 400 - 10 - 24 + 2, 12));
+  EXPECT_TRUE(shows(image, L"IDB_A_REFRESH_20", 400 - 10 - 2 * 24 - 2 + 2, 12));
+  EXPECT_TRUE(shows(image, L"IDB_A_BACKGROUND_COLOR_MID_20", 400 - 10 - 3 * 24 - 4 + 2, 12));
+  // A checked button's face differs from a cleared one's.
+  const auto b = s.Button(kPlanet);
+  const QColor checked = image.pixelColor(b->x + 1, b->y + 1);
+  b->Click(kPlanet);
+  const QColor cleared = RenderView(*s.view, 400, 400, true).pixelColor(b->x + 1, b->y + 1);
+  EXPECT_NE(checked, cleared);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -21,7 +22,7 @@ namespace platform::com {
 namespace {
 
 constexpr char kMagic[4] = {'T', 'W', 'T', 'L'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 constexpr std::uint32_t kMaxTypes = 4096, kMaxMembers = 4096, kMaxParams = 64, kMaxText = 4096;
 
 struct W {
@@ -84,6 +85,7 @@ std::vector<std::uint8_t> SaveTypeLibBytes(const TypeLibData& lib) {
       w.U32(static_cast<std::uint32_t>(i.flags));
     }
   }
+  w.Text(lib.help_file);
   return b;
 }
 
@@ -100,7 +102,7 @@ std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes,
   r.p = 4;
   std::uint16_t version = 0;
   r.U16(&version);
-  if (version != kVersion) {
+  if (version != 1 && version != kVersion) {
     r.Fail("format version " + std::to_string(version) + " is not known");
     return fail();
   }
@@ -134,6 +136,7 @@ std::optional<TypeLibData> ReadTypeLibBytes(std::span<const std::uint8_t> bytes,
     for (auto& i : t.implemented)
       if (!r.Guid(&i.iid) || !r.I32(&i.flags)) return fail();
   }
+  if (version >= 2 && !r.Text(&lib.help_file)) return fail();
   if (r.p != bytes.size()) {
     r.Fail("bytes follow the last type");
     return fail();
@@ -207,6 +210,9 @@ class TypeInfoImpl final : public ITypeInfo {
     if (ctx) *ctx = 0;
     if (file) *file = nullptr;
     const TypeData& t = Data();
+    const bool known = id == MEMBERID_NIL || std::any_of(t.members.begin(), t.members.end(),
+                                                         [&](const TypeMember& m) { return m.id == id; });
+    if (known && file) *file = HelpFile();
     if (id == MEMBERID_NIL) {
       if (name) *name = Bstr(t.name);
       if (doc) *doc = Bstr(t.doc);
@@ -238,6 +244,7 @@ class TypeInfoImpl final : public ITypeInfo {
  private:
   ~TypeInfoImpl();
   const TypeData& Data() const;
+  BSTR HelpFile() const;
   std::atomic<long> ref_{0};
   TypeLibImpl* lib_;
   UINT index_;
@@ -280,9 +287,11 @@ class TypeLibImpl final : public internal::Counted<ITypeLib> {
     if (index == -1) {
       if (name) *name = Bstr(data.name);
       if (doc) *doc = Bstr(data.doc);
+      if (file && !data.help_file.empty()) *file = Bstr(data.help_file);
       return S_OK;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= data.types.size()) return TYPE_E_ELEMENTNOTFOUND;
+    if (file && !data.help_file.empty()) *file = Bstr(data.help_file);
     if (name) *name = Bstr(data.types[static_cast<std::size_t>(index)].name);
     if (doc) *doc = Bstr(data.types[static_cast<std::size_t>(index)].doc);
     return S_OK;
@@ -307,6 +316,7 @@ ULONG TypeInfoImpl::Release() {
   return static_cast<ULONG>(r);
 }
 const TypeData& TypeInfoImpl::Data() const { return lib_->data.types[index_]; }
+BSTR TypeInfoImpl::HelpFile() const { return lib_->data.help_file.empty() ? nullptr : Bstr(lib_->data.help_file); }
 HRESULT TypeInfoImpl::GetRefTypeInfo(DWORD ref, ITypeInfo** out) {
   if (!out) return E_POINTER;
   *out = nullptr;

@@ -130,10 +130,13 @@ struct TypeLibData {
   std::wstring name;
   std::wstring doc;
   std::vector<TypeData> types;
+  /// The help file the library names for itself and every type and member; empty: none.
+  std::wstring help_file;
 };
 
 /// The binary file form: "TWTL", a format version, then the library and its types
-/// (little-endian, UTF-16LE names).
+/// (little-endian, UTF-16LE names) and, from version 2 on, the help file's name. Version 1
+/// files (no help file) are still read.
 PLATFORM_COM_API std::vector<std::uint8_t> SaveTypeLibBytes(const TypeLibData& lib);
 /// Reads the file form. Damaged data gives nothing, with the reason in *error (never a crash:
 /// counts and lengths are checked against what is left).

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/core/product_ui_style.h"
 #include "platform/winapi/module.h"
 
 namespace znq_res {
@@ -27,10 +28,22 @@ std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size) {
   return name;
 }
 
+std::wstring FindPictureNameRC(const std::wstring& name, int look) {
+  if (name.empty() || look < 0) return name;
+  const std::wstring own = name + L"_" + std::to_wstring(look);
+  return BitmapLibraryHasPng(GetBitmapsResDLL(), own) ? own : name;
+}
+
 int GetNextBitmapsSize(int size) {
   for (int s : kBitmapSizes)
     if (s > size) return s;
   return kBitmapSizes[std::size(kBitmapSizes) - 1];
+}
+
+std::pair<int, int> GetBestBitmapsSize() {
+  std::pair<int, int> size{16, 16};
+  if (const auto style = platform::core::ProductUIStyle()) style->GetIconSize(size.first, size.second);
+  return size;
 }
 
 HMODULE GetBitmapsResDLL() {

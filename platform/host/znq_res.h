@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/winapi/winapi.h"
 
@@ -19,9 +20,15 @@ std::wstring FindBitmapNameRC(const std::wstring& name);
 /// else NAME, the first the bitmap library has (NAME when there is no library or none is there).
 /// A look below 0 means by name alone.
 std::wstring FindBitmapNameRC(const std::wstring& name, int look, int size);
+/// The resource name of a picture (not sized: textures, previews) in that look: NAME_<look>
+/// when the bitmap library has it, else NAME. A look below 0 means by name alone.
+std::wstring FindPictureNameRC(const std::wstring& name, int look);
 /// The next larger size the library keeps (the largest stays); a size between two steps goes up
 /// to the next one.
 int GetNextBitmapsSize(int size);
+/// The bitmap size (width, height) that pictures are best shown at now: the icon size of the
+/// product's UI style, 16 x 16 without one.
+std::pair<int, int> GetBestBitmapsSize();
 /// The bitmap library ("ZNQ_Bitmaps_res.dll" beside the modules), loaded on first use; null
 /// when it cannot be loaded.
 HMODULE GetBitmapsResDLL();

@@ -32,7 +32,7 @@ present::Scene UnitsScene() {
 
 // The formula picker with two kinds checked and the picture of one shown.
 present::Scene PickerScene() {
-  HWND h = numaro::CreatePickerWindow(nullptr, nullptr);
+  HWND h = numaro::CreatePickerWindow(nullptr);
   if (h == nullptr) return {};
   numaro::PickerSetChecked(h, "Mach number", true);
   numaro::PickerSetChecked(h, "Flow rates", true);

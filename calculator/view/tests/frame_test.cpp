@@ -198,6 +198,30 @@ TEST_F(NumaroFrame, LockIndicatorsFollowTheKeyboardWhereverTheFocusIs) {
   platform::winapi::ResetInput();
 }
 
+// The picker's OK reaches the frame as a posted message: the frame inserts the kinds, empties
+// the picker's lists and closes it unless it is kept open.
+TEST_F(NumaroFrame, ThePickersMessageInsertsTheChosenKindsAndClosesItUnlessKeptOpen) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    window_.view->SetCurrent(2, 1);
+    Command(32773);
+    HWND picker = FindWindowW(L"NumaroFormulaPicker", nullptr);
+    ASSERT_NE(picker, nullptr);
+    if (keep) SendMessageW(GetDlgItem(picker, 1011), BM_CLICK, 0, 0);
+    ASSERT_TRUE(PickerSetChecked(picker, "Mach number", true));
+    const std::size_t before = doc_.formulas.size();
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    EXPECT_EQ(doc_.formulas.size(), before) << "nothing until the message arrives";
+    platform::winapi::Pump();
+    EXPECT_EQ(doc_.formulas.size(), before + 1);
+    EXPECT_EQ(IsWindow(picker) != FALSE, keep);
+    if (keep) {
+      EXPECT_TRUE(PickerChosenTitles(picker).first.empty()) << "the lists are emptied";
+      DestroyWindow(picker);
+    }
+  }
+}
+
 TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
   for (UINT id : {57667u, 57670u, 57669u, 57671u}) Command(id);
   EXPECT_EQ(topics_, std::vector<std::string>(4, "hlp_calculator"));

@@ -6,34 +6,141 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
 #include <cstring>
+#include <map>
 
 #include "calculator/catalogue.h"
 #include "platform/base/text.h"
 #include "platform/comctl/comctl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/core/product_ui_style.h"
 #include "platform/host/znq_res.h"
 
 namespace numaro {
 namespace {
 
-std::vector<std::string> chosen_formulas, chosen_modules;
-void Chosen(HWND, const std::vector<std::string>& f, const std::vector<std::string>& m) {
-  chosen_formulas = f;
-  chosen_modules = m;
+// The owner as the view is to the picker: it records the messages the picker posts to it, with
+// the titles the picker holds when each arrives.
+struct Heard {
+  UINT msg;
+  WPARAM wp;
+  LPARAM lp;
+  std::vector<std::string> formulas, modules;
+};
+std::vector<Heard> heard;
+HWND heard_picker = nullptr;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kPickerChosenMessage) {
+    const auto [f, m] = PickerChosenTitles(heard_picker);
+    heard.push_back({msg, wp, lp, f, m});
+    return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
 }
 
-TEST(PickerWindow, CheckedKindsAreHandedOverOnOk) {
-  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+HWND MakeOwner() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &OwnerProc;
+  wc.lpszClassName = L"PickerTestOwner";
+  RegisterClassExW(&wc);
+  heard.clear();
+  return CreateWindowExW(0, L"PickerTestOwner", L"Owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Delivers what was posted.
+void Deliver() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+}
+
+TEST(PickerWindow, OkPostsMessage1029ToTheOwnerWithTheCheckedTitlesAndStaysOpen) {
+  HWND owner = MakeOwner();
+  ASSERT_NE(owner, nullptr);
+  HWND picker = heard_picker = CreatePickerWindow(owner);
   ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(kPickerChosenMessage, 1029u);
   EXPECT_TRUE(PickerSetChecked(picker, "Mach number", true));
   EXPECT_TRUE(PickerSetChecked(picker, "Flow rates", true));  // a group: its kinds
   EXPECT_TRUE(PickerSetChecked(picker, module_title, true));
   EXPECT_FALSE(PickerSetChecked(picker, "Enthalpy", true));  // not offered
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
-  EXPECT_EQ(chosen_formulas, (std::vector<std::string>{"Mass flow rate", "Volume flow rate", "Mach number"}));
-  EXPECT_EQ(chosen_modules, (std::vector<std::string>{module_title}));
-  EXPECT_FALSE(IsWindow(picker));  // not kept open
+  EXPECT_TRUE(heard.empty()) << "posted, not sent";
+  Deliver();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].wp, 1u);
+  EXPECT_EQ(heard[0].lp, 0);
+  EXPECT_EQ(heard[0].formulas, (std::vector<std::string>{"Mass flow rate", "Volume flow rate", "Mach number"}));
+  EXPECT_EQ(heard[0].modules, (std::vector<std::string>{module_title}));
+  EXPECT_TRUE(IsWindow(picker)) << "the owner decides whether it closes";
+  EXPECT_FALSE(PickerKeepsOpen(picker));
+  // A second OK adds to the lists until the owner clears them.
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+  Deliver();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].formulas.size(), 6u);
+  PickerClearSelection(picker);
+  EXPECT_EQ(PickerChosenTitles(picker), (std::pair<std::vector<std::string>, std::vector<std::string>>{}));
+  // Nothing checked: the caret's kind, to the list of its kind.
+  PickerSetChecked(picker, "Mach number", false);
+  PickerSetChecked(picker, "Flow rates", false);
+  PickerSetChecked(picker, module_title, false);
+  struct Case {
+    std::string caret;
+    std::vector<std::string> formulas, modules;
+  };
+  const Case cases[] = {{"Mach number", {"Mach number"}, {}}, {module_title, {}, {module_title}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PickerSelect(picker, c.caret));
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+    Deliver();
+    EXPECT_EQ(heard.back().formulas, c.formulas) << c.caret;
+    EXPECT_EQ(heard.back().modules, c.modules) << c.caret;
+    PickerClearSelection(picker);
+  }
+  // Cancel closes it.
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  EXPECT_FALSE(IsWindow(picker));
+  DestroyWindow(owner);
+  heard_picker = nullptr;
+}
+
+TEST(PickerWindow, ADoubleClickSendsAKindButOnlyExpandsAGroup) {
+  HWND owner = MakeOwner();
+  HWND picker = heard_picker = CreatePickerWindow(owner);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002);
+  auto double_click = [&](const std::string& title) {
+    ASSERT_TRUE(PickerSelect(picker, title));
+    HTREEITEM caret = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    RECT r{};
+    std::memcpy(static_cast<void*>(&r), &caret, sizeof caret);
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(tree, WM_LBUTTONUP, 0, at);
+    SendMessageW(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(tree, WM_LBUTTONUP, 0, at);
+    Deliver();
+  };
+  double_click("Mach number");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].formulas, (std::vector<std::string>{"Mach number"}));
+  PickerClearSelection(picker);
+  ASSERT_TRUE(PickerSelect(picker, "Flow rates"));
+  HTREEITEM flow = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  const auto expanded = [&] {
+    return (SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(flow), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  };
+  const bool before = expanded();
+  double_click("Flow rates");
+  EXPECT_EQ(heard.size(), 1u) << "a group is not sent";
+  EXPECT_NE(expanded(), before);
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  DestroyWindow(owner);
+  heard_picker = nullptr;
 }
 
 HTREEITEM TreeNext(HWND tree, HTREEITEM item, WPARAM how) {
@@ -119,7 +226,7 @@ int InkInCheckBox(HWND tree, HTREEITEM item) {
 }
 
 TEST(PickerWindow, ATickedBoxShowsATickNotABlock) {
-  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  HWND picker = CreatePickerWindow(nullptr);
   ASSERT_NE(picker, nullptr);
   HWND tree = GetDlgItem(picker, 1002);
   HTREEITEM flow = TreeGroup(tree, "Flow rates");
@@ -136,7 +243,7 @@ TEST(PickerWindow, ATickedBoxShowsATickNotABlock) {
 TEST(PickerWindow, TickingAGroupInTheTreeTicksItsKinds) {
   for (const bool by_mouse : {true, false}) {
     SCOPED_TRACE(by_mouse ? "mouse" : "space");
-    HWND picker = CreatePickerWindow(nullptr, &Chosen);
+    HWND picker = CreatePickerWindow(nullptr);
     ASSERT_NE(picker, nullptr);
     HWND tree = GetDlgItem(picker, 1002), ok = GetDlgItem(picker, 1);
     HTREEITEM flow = TreeGroup(tree, "Flow rates");
@@ -165,7 +272,7 @@ TEST(PickerWindow, TickingAGroupInTheTreeTicksItsKinds) {
 }
 
 TEST(PickerWindow, OkWaitsForAKindAndCheckAllIsTakenAsSeen) {
-  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  HWND picker = CreatePickerWindow(nullptr);
   ASSERT_NE(picker, nullptr);
   HWND tree = GetDlgItem(picker, 1002), ok = GetDlgItem(picker, 1);
   EXPECT_FALSE(IsWindowEnabled(ok));
@@ -210,7 +317,7 @@ std::pair<int, std::size_t> PictureInk(HWND picker) {
 }
 
 TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
-  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  HWND picker = CreatePickerWindow(nullptr);
   ASSERT_NE(picker, nullptr);
   HWND tree = GetDlgItem(picker, 1002), box = GetDlgItem(picker, 1004), preview = GetDlgItem(picker, 1006);
   RECT narrow{}, tree_edge{};
@@ -225,21 +332,28 @@ TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
   GetWindowRect(picker, &wide);
   GetWindowRect(preview, &preview_edge);
   EXPECT_EQ(wide.right - wide.left, preview_edge.right - wide.left + 20);
-  // Nothing selected: the invitation.
-  EXPECT_EQ(PickerPreviewLines(picker).front(), "Select a formula");
+  // The first item (a group) is selected from the start: the picture for no kind.
+  EXPECT_EQ(PickerPreviewBitmap(picker), 144);
   const auto invitation = PictureInk(picker);
   EXPECT_GT(invitation.first, 0);
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Volume flow rate")));
-  EXPECT_EQ(PickerPreviewLines(picker),
-            (std::vector<std::string>{"Volume flow rate", "", "Vol = V*L", "V = Vol/L", "L = Vol/V"}));
+  EXPECT_EQ(PickerPreviewBitmap(picker), 149);
   const auto volume = PictureInk(picker);
-  EXPECT_GT(volume.first, invitation.first);
+  EXPECT_GT(volume.first, 0);
+  EXPECT_NE(volume.second, invitation.second);
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, "Mach number")));
-  EXPECT_EQ(PickerPreviewLines(picker).front(), "Mach number");
+  EXPECT_EQ(PickerPreviewBitmap(picker), 151);
   EXPECT_NE(PictureInk(picker).second, volume.second);
+  {
+    // The control draws it: dark ink on screen where the picture is.
+    const QImage shown = gdi::RenderWindow(preview);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+  }
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeKind(tree, module_title)));
-  EXPECT_EQ(PickerPreviewLines(picker).front(), module_title);
-  EXPECT_GT(PickerPreviewLines(picker).size(), 4u);  // its inputs
+  EXPECT_EQ(PickerPreviewBitmap(picker), 203);
   EXPECT_TRUE(PickerShowsModule(picker));
   // A group: the invitation again.
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(TreeGroup(tree, "Flow rates")));
@@ -278,7 +392,7 @@ TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOrFallsBackToText) {
   for (const Case& c : {Case{true, green, grey}, Case{false, none, none}}) {
     SCOPED_TRACE(c.library);
     znq_res::SetBitmapsResDLL(c.library ? GetModuleHandleW(nullptr) : nullptr);
-    HWND picker = CreatePickerWindow(nullptr, &Chosen);
+    HWND picker = CreatePickerWindow(nullptr);
     ASSERT_NE(picker, nullptr);
     HWND keep = GetDlgItem(picker, 1011);
     const LONG_PTR style = GetWindowLongPtrW(keep, GWL_STYLE);
@@ -292,14 +406,12 @@ TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOrFallsBackToText) {
     SendMessageW(keep, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(keep, BM_GETCHECK, 0, 0), 1);
     EXPECT_EQ(PickerBitmapMiddle(picture()), c.pinned);
-    // Pinned, the picker stays open after OK; loose again, OK closes it.
-    ASSERT_TRUE(PickerSetChecked(picker, "Mach number", true));
-    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
-    ASSERT_TRUE(IsWindow(picker));
+    // Pinned, the picker tells its owner to keep it open after OK; loose again, not.
+    EXPECT_TRUE(PickerKeepsOpen(picker));
     SendMessageW(keep, BM_CLICK, 0, 0);
     EXPECT_EQ(PickerBitmapMiddle(picture()), c.loose);
-    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
-    EXPECT_FALSE(IsWindow(picker));
+    EXPECT_FALSE(PickerKeepsOpen(picker));
+    DestroyWindow(picker);
   }
   znq_res::SetBitmapsResDLL(nullptr);
 }
@@ -315,7 +427,7 @@ namespace {
 TEST(PickerWindow, HelpOpensTheModulesPageWhileItsEntryIsShown) {
   std::vector<std::string> topics;
   SetHelpHandler([&](const std::string& topic) { topics.push_back(topic); });
-  HWND picker = CreatePickerWindow(nullptr, &Chosen);
+  HWND picker = CreatePickerWindow(nullptr);
   ASSERT_NE(picker, nullptr);
   HWND tree = GetDlgItem(picker, 1002), help = GetDlgItem(picker, 1014);
   ASSERT_NE(help, nullptr);
@@ -340,6 +452,118 @@ TEST(PickerWindow, HelpOpensTheModulesPageWhileItsEntryIsShown) {
   EXPECT_EQ(topics, (std::vector<std::string>{"hlp_calculator", "hlp_calculator_tank_evacuation", "hlp_calculator"}));
   DestroyWindow(picker);
   SetHelpHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace numaro
+
+namespace numaro {
+namespace {
+
+// Each kind's preview bitmap, by its title's string id, as the tree offers them.
+TEST(PickerWindow, EveryKindOfTheTreeHasItsOwnPreviewBitmapInTheResourceLibrary) {
+  const std::pair<std::int32_t, int> table[] = {
+      {61454, 139}, {61459, 155}, {61534, 175}, {61538, 160}, {61466, 176}, {61470, 153}, {61474, 154},
+      {61478, 151}, {61604, 187}, {61610, 188}, {61618, 186}, {61503, 158}, {61507, 157}, {61511, 159},
+      {61517, 165}, {61522, 177}, {61481, 183}, {61485, 180}, {61490, 164}, {61549, 179}, {61494, 163},
+      {61497, 166}, {61500, 181}, {61542, 152}, {61597, 184}, {61601, 185}, {61527, 150}, {61531, 149},
+      {61555, 143}, {61559, 170}, {61563, 172}, {61567, 171}, {61594, 161}, {61595, 182}, {61596, 162},
+      {61655, 203}};
+  HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  ASSERT_NE(library, nullptr) << "qjcres beside the test";
+  std::map<int, int> seen;
+  for (const auto& [title, bitmap] : table) {
+    EXPECT_EQ(PickerPreviewBitmapOf(title), bitmap) << title;
+    ++seen[bitmap];
+  }
+  EXPECT_EQ(PickerPreviewBitmapOf(61514), 144) << "a kind outside every group";
+  EXPECT_EQ(PickerPreviewBitmapOf(61619), 144) << "a group";
+  // Every bitmap is there, once per kind, and the pictures differ.
+  std::map<std::size_t, int> digests;
+  seen[144] = 1;
+  for (const auto& [bitmap, count] : seen) {
+    EXPECT_EQ(count, 1) << bitmap;
+    HBITMAP b = LoadBitmapW(library, MAKEINTRESOURCEW(bitmap));
+    ASSERT_NE(b, nullptr) << bitmap;
+    const QImage image = gdi::ImageOf(b);
+    DeleteObject(b);
+    std::size_t digest = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) digest = digest * 31 + static_cast<std::size_t>(x * 1000 + y);
+    EXPECT_EQ(digests[digest]++, 0) << bitmap << " looks like another";
+  }
+  // Every kind of the tree is one of the table's.
+  for (const PickerGroup& group : FormulaPickerTree())
+    for (const std::string& title : group.titles) {
+      const FormulaKind* kind = FindKindByTitle(title);
+      const std::int32_t id = kind != nullptr ? kind->title_id : module_title_id;
+      EXPECT_NE(PickerPreviewBitmapOf(id), 144) << title;
+    }
+}
+
+class Product : public platform::core::IZNQProductDependentFunctions {
+ public:
+  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
+  std::wstring InstallationFolder() override { return {}; }
+  std::wstring BinFolder() override { return {}; }
+  std::wstring VersionText() override { return {}; }
+  std::wstring ProductName() override { return {}; }
+  void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  bool GetProductVariant(int&) override { return false; }
+  long GetRegistryKey(std::wstring&) override { return 1; }
+};
+
+class Icons : public IZNQProductUIStyle {
+ public:
+  explicit Icons(int size) : size_(size) {}
+  bool GetColor(int, int& c) override { return c = 0xFFFFFF, true; }
+  bool GetFlag(int, bool& f) override { return f = false, true; }
+  void GetCadLook(int& l, int& a, int& b) override { l = a = b = 0; }
+  void GetIconSize(int& w, int& h) override { w = h = size_; }
+
+ private:
+  int size_;
+};
+
+// Pictures best shown at 20 x 20 show the bitmap at its own size without centring; any other
+// size stretches it over the whole picture.
+TEST(PickerWindow, ThePreviewIsStretchedOverThePictureUnlessPicturesAreBestAtTwentyPixels) {
+  Product product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  for (const int size : {16, 20, 24}) {
+    SCOPED_TRACE(size);
+    const auto provider = platform::core::SetProductUIStyleProvider([size] { return boost::make_shared<Icons>(size); });
+    EXPECT_EQ(znq_res::GetBestBitmapsSize(), std::make_pair(size, size));
+    HWND picker = CreatePickerWindow(nullptr);
+    ASSERT_NE(picker, nullptr);
+    HWND preview = GetDlgItem(picker, 1006);
+    ASSERT_TRUE(PickerSelect(picker, "Mach number"));
+    auto bitmap = reinterpret_cast<HBITMAP>(SendMessageW(preview, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP bm{};
+    GetObjectW(bitmap, sizeof bm, &bm);
+    RECT area{};
+    GetClientRect(preview, &area);
+    HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+    HBITMAP own = LoadBitmapW(library, MAKEINTRESOURCEW(151));
+    BITMAP own_bm{};
+    GetObjectW(own, sizeof own_bm, &own_bm);
+    DeleteObject(own);
+    const bool centred = (GetWindowLongPtrW(preview, GWL_STYLE) & SS_CENTERIMAGE) != 0;
+    if (size == 20) {
+      EXPECT_EQ(bm.bmWidth, own_bm.bmWidth);
+      EXPECT_EQ(bm.bmHeight, own_bm.bmHeight);
+      EXPECT_FALSE(centred);
+    } else {
+      EXPECT_EQ(bm.bmWidth, area.right);
+      EXPECT_EQ(bm.bmHeight, area.bottom);
+      EXPECT_TRUE(centred);
+    }
+    DestroyWindow(picker);
+    platform::core::SetProductUIStyleProvider(provider);
+  }
+  platform::core::SetProductDependentFunctionsInterface(previous);
 }
 
 }  // namespace

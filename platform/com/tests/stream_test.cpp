@@ -274,16 +274,34 @@ TEST_F(Streams, TypeLibraryFileForm) {
   t.name = L"IThing";
   t.members = {{5, L"Go", DISPATCH_METHOD, VT_I4, {{L"speed", VT_R8}}, L"Starts", 0}};
   lib.types = {t};
+  lib.help_file = L"Lib.hlp";
   const auto bytes = platform::com::SaveTypeLibBytes(lib);
   std::string error;
   auto back = platform::com::ReadTypeLibBytes(bytes, &error);
   ASSERT_TRUE(back) << error;
   ASSERT_EQ(back->types.size(), 1u);
   EXPECT_EQ(back->types[0].members[0].params[0].name, L"speed");
+  EXPECT_EQ(back->help_file, L"Lib.hlp");
   ITypeLib* tl = nullptr;
   ASSERT_EQ(platform::com::CreateTypeLib(*back, &tl), S_OK);
   ITypeInfo* ti = nullptr;
   ASSERT_EQ(tl->GetTypeInfoOfGuid(t.guid, &ti), S_OK);
+  // The help file is the library's, for itself, its types and their members; none for an
+  // unknown member.
+  const auto help_of = [](auto* of, auto index, HRESULT* hr) {
+    BSTR file = nullptr;
+    *hr = of->GetDocumentation(index, nullptr, nullptr, nullptr, &file);
+    std::wstring text = file ? std::wstring(file) : L"(none)";
+    SysFreeString(file);
+    return text;
+  };
+  HRESULT hr = S_OK;
+  EXPECT_EQ(help_of(tl, -1, &hr), L"Lib.hlp");
+  EXPECT_EQ(help_of(tl, 0, &hr), L"Lib.hlp");
+  EXPECT_EQ(help_of(ti, MEMBERID_NIL, &hr), L"Lib.hlp");
+  EXPECT_EQ(help_of(ti, 5, &hr), L"Lib.hlp");
+  EXPECT_EQ(help_of(ti, 6, &hr), L"(none)");
+  EXPECT_EQ(hr, TYPE_E_ELEMENTNOTFOUND);
   LPOLESTR names[] = {const_cast<LPOLESTR>(L"go")};
   MEMBERID id = 0;
   EXPECT_EQ(ti->GetIDsOfNames(names, 1, &id), S_OK);
@@ -328,6 +346,11 @@ TEST_F(Streams, FuzzSeedsAreWellFormed) {
   auto lib = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_ok.tlb"), &error);
   ASSERT_TRUE(lib) << error;
   EXPECT_EQ(lib->types.size(), 2u);
+  EXPECT_EQ(lib->help_file, L"") << "a first-version library names no help file";
+  auto with_help = platform::com::ReadTypeLibBytes(ReadSeed("com_type_library/corpus/library_help.tlb"), &error);
+  ASSERT_TRUE(with_help) << error;
+  EXPECT_EQ(with_help->types.size(), 2u);
+  EXPECT_EQ(with_help->help_file, L"Sample.hlp");
 }
 
 }  // namespace

@@ -456,6 +456,15 @@ TEST_F(ProductViews, TheBitmapNameLookupFindsTheMostParticularPicture) {
     EXPECT_EQ(znq_res::FindBitmapNameRC(c.name, c.look, c.size), c.expected) << c.look << " " << c.size;
   EXPECT_EQ(znq_res::FindBitmapNameRC(L"IDB_A_COPY"), L"IDB_A_COPY");
   EXPECT_TRUE(FindResourceW(znq_res::GetBitmapsResDLL(), L"IDB_A_COPY_2_20", L"PNG"));
+  // Pictures take no size: the look's own, else the plain name.
+  const Case pictures[] = {
+      {L"IDB_A_COPY", 2, 0, L"IDB_A_COPY_2"},
+      {L"IDB_A_COPY", 1, 0, L"IDB_A_COPY"},
+      {L"IDB_A_COPY", -1, 0, L"IDB_A_COPY"},
+      {L"IDB_A_PIN", 2, 0, L"IDB_A_PIN"},
+      {L"", 2, 0, L""},
+  };
+  for (const Case& c : pictures) EXPECT_EQ(znq_res::FindPictureNameRC(c.name, c.look), c.expected) << c.look;
   const std::pair<int, int> steps[] = {{0, 16}, {16, 20}, {18, 20}, {20, 24}, {24, 32}, {32, 48}, {48, 48}, {100, 48}};
   for (auto [size, next] : steps) EXPECT_EQ(znq_res::GetNextBitmapsSize(size), next) << size;
   znq_res::SetBitmapsResDLL(nullptr);
