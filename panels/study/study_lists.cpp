@@ -44,6 +44,7 @@ bool ListGrid::Create(HWND parent) {
   m_grid->EnableContextMenuKey(true);
   m_grid->SetDblClickHandler([this] { OnDoubleClick(); });
   m_grid->Show(5);
+  AfterCreate();
   Refill();
   return true;
 }
@@ -227,13 +228,26 @@ std::wstring ParamList::KindText(int kind) {
   }
 }
 
+std::wstring ParamList::KindList() {
+  std::wstring list;
+  for (const int kind : {VARIATION_DISCRETE, VARIATION_MIN_MAX_STEP, VARIATION_MIN_MAX_N, VARIATION_STEP_OUT,
+                         VARIATION_MIN_MAX, VARIATION_VANTOR_MIN_MAX, VARIATION_CONST})
+    list += (list.empty() ? L"#" : L"|#") + std::to_wstring(kind) + L";" + KindText(kind);
+  return list;
+}
+
+void ParamList::AfterCreate() {
+  // The kind column holds the kind's number; its value list shows the kind's name.
+  if (Grid()) Grid()->SetColComboList(2, KindList().c_str());
+}
+
 std::vector<std::wstring> ParamList::Rows() const {
   std::vector<std::wstring> out;
   for (const auto& r : m_rows) {
     // A member of a combined group carries the group's number in front of its name.
     std::wstring name = r.position != 0 ? L"<" + std::to_wstring(r.position) + L"> " + r.name.str() : r.name.str();
     const std::wstring count = r.valueCount != 0 ? std::to_wstring(r.valueCount) : std::wstring();
-    out.push_back(name + L"\t" + r.value.str() + L"\t" + KindText(r.variationKind) + L"\t" + count + L"\t" +
+    out.push_back(name + L"\t" + r.value.str() + L"\t" + std::to_wstring(r.variationKind) + L"\t" + count + L"\t" +
                   r.values.str());
   }
   return out;

@@ -56,6 +56,8 @@ class ListGrid {
   virtual void DecorateRow(int, int) {}
   /// After the columns were fitted to their texts (room for pictures is added here).
   virtual void AfterFit() {}
+  /// Once the grid was made, before its first fill.
+  virtual void AfterCreate() {}
   /// Columns that stay hidden in the current mode (the hint row hides all but the first).
   virtual bool ColumnHidden(int) const { return false; }
   /// The hint text's id in the current mode.
@@ -103,12 +105,15 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   static const wchar_t* KindBitmap(int kind);
   /// The text a variation kind is shown with.
   static std::wstring KindText(int kind);
+  /// The kind column's value list: each kind's number with its text.
+  static std::wstring KindList();
 
  private:
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
   void DecorateRow(int index, int gridRow) override;
   void AfterFit() override;
+  void AfterCreate() override;
   bool ColumnHidden(int col) const override;
   int HintId() const override;
   int DoubleClickCommand(int dataRow, int col) const override;

@@ -113,7 +113,7 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
     ASSERT_EQ(list.SetParameter(0, row), 0);
     EXPECT_EQ(grid.GetText(1, 0).str(), c.column0);
     EXPECT_EQ(grid.GetText(1, 1).str(), L"12 W");
-    EXPECT_EQ(grid.GetText(1, 2).str(), ParamList::KindText(c.kind));
+    EXPECT_EQ(grid.GetText(1, 2).str(), std::to_wstring(c.kind)) << "the kind's number, shown by its list";
     EXPECT_EQ(grid.GetText(1, 3).str(), c.column3);
     EXPECT_EQ(grid.GetText(1, 4).str(), L"10; 12; 14");
     EXPECT_TRUE(HasPicture(list, 1, 2)) << "the kind's picture beside its name";
@@ -121,6 +121,13 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
   }
   EXPECT_NE(ParamList::KindText(VARIATION_MIN_MAX), ParamList::KindText(VARIATION_DISCRETE));
   EXPECT_EQ(ParamList::KindText(VARIATION_VANTOR_MIN_MAX), ParamList::KindText(VARIATION_MIN_MAX));
+  // The value list of the kind column: the kinds in order, 4 and 6 sharing one text.
+  const int texts[] = {6310, 6311, 6312, 6313, 6415, 6415, 45149};
+  const int kinds[] = {0, 1, 2, 3, 4, 6, 5};
+  std::wstring expected;
+  for (int i = 0; i < 7; ++i)
+    expected += (i ? L"|#" : L"#") + std::to_wstring(kinds[i]) + L";" + PanelText(texts[i]);
+  EXPECT_EQ(grid.GetColComboList(2).str(), expected);
 
   // The count column means nothing where the study makes the values; the hint hides the rest.
   struct ModeCase {
@@ -218,7 +225,10 @@ TEST_F(StudyListsTest, CtrlCCopiesTheSelectedParametersWithoutTheKindColumn) {
   EXPECT_NE(copied.find(grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" + grid.GetText(1, 3).str()),
             std::wstring::npos)
       << platform::ToUtf8(copied);
-  EXPECT_EQ(copied.find(grid.GetText(1, 2).str()), std::wstring::npos) << "the kind stays behind";
+  // The kind stays behind: the row's line holds the other four columns alone.
+  const std::wstring line = grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" +
+                            grid.GetText(1, 3).str() + L"\t" + grid.GetText(1, 4).str();
+  EXPECT_EQ(copied.substr(0, copied.find_first_of(L"\r\n")), line) << platform::ToUtf8(copied);
 }
 
 TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
