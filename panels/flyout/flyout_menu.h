@@ -26,7 +26,6 @@ inline constexpr unsigned kMenuPasteString = 41331;
 inline constexpr unsigned kMenuContextString = 252;
 inline constexpr unsigned kMenuRemoveAllString = 6393;
 inline constexpr unsigned kMenuRemoveSelectedString = 6395;
-inline constexpr const wchar_t* kMenuAddLocalText = L"Add this computer";
 
 /// True when the clipboard holds text.
 bool ClipboardHoldsText();
