@@ -45,7 +45,8 @@ void CCompareFeatureList::Fill(IZNQCompareSession& session, bool grouping,
   const auto goals = session.GetFeatures(kGoalsKind);
   if (goals.size() == 1 && goals[0]) AddFeatureRow(*goals[0], CompareListRow::Kind::kGoals, kGoalsKind, 0, -1);
   all_ = static_cast<int>(rows_.size());
-  rows_.push_back({CompareListRow::Kind::kAll, L"All features", L"", 0, 0, kTriUnchecked, -1, L"IDB_DB_POST"});
+  rows_.push_back({CompareListRow::Kind::kAll, L"", L"", 0, 0, kTriUnchecked, -1, L"IDB_DB_POST"});
+  rows_.back().textId = kAllFeaturesString;
   std::vector<int> selected;
   for (const int kind : kListOrder) {
     const auto features = session.GetFeatures(kind);
@@ -137,7 +138,8 @@ void CCompareConfigTree::Fill(const CompareRootNode* root, bool sorted, const st
   rows_.clear();
   sorted_ = sorted;
   if (!root) return;
-  rows_.push_back({CompareTreeRow::Kind::kRoot, L"Projects", 0, kTriUnchecked});
+  rows_.push_back({CompareTreeRow::Kind::kRoot, L"", 0, kTriUnchecked});
+  rows_.back().textId = kProjectsString;
   rows_.back().picture = L"IDB_DB_PROJECTROOT";
   for (const auto& project : root->projects) {
     if (project.configurations.empty()) continue;
@@ -224,7 +226,7 @@ std::vector<std::wstring> CCompareConfigTree::CheckedKeys() const {
 
 void CGoalsFilter::Build() {
   rows_.clear();
-  rows_.push_back({L"All goals", 0, kTriUnchecked});
+  rows_.push_back({L"", 0, kTriUnchecked, -1, kAllGoalsString});
   saved_ = plot_.selection ? plot_.selection() : std::vector<std::wstring>{};
   const auto names = plot_.names ? plot_.names() : std::vector<std::wstring>{};
   int selected = 0;

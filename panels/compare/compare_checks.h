@@ -21,6 +21,12 @@ namespace compare_panel {
 enum CheckState { kChecked = 1, kUnchecked = 2, kTriChecked = 3, kTriUnchecked = 4, kTriGrayed = 5 };
 inline bool IsCheckedState(int state) { return state == kChecked || state == kTriChecked; }
 
+/// The strings of the rows that stand over all others: all features, the projects' root, all
+/// goals; and of the definition page's column headers and tab title.
+inline constexpr int kAllFeaturesString = 16006, kProjectsString = 5552, kAllGoalsString = 10006;
+inline constexpr int kFeaturesHeaderEmbeddedString = 16379, kFeaturesHeaderString = 15098;
+inline constexpr int kConfigurationsHeaderString = 15095, kDefinitionTitleString = 15097;
+
 /// One row of the definition list.
 struct CompareListRow {
   enum class Kind { kGoals, kAll, kGroup, kFeature };
@@ -33,6 +39,7 @@ struct CompareListRow {
   int group = -1;  // a feature row's group row
   std::wstring picture{};  // the bitmap name beside the text
   int note = 0;            // string id of the note column, 0 for none
+  int textId = 0;          // string id of the row's text, 0 when the text is its own
 };
 
 /// The left grid of the definition page: the features the session can compare, with check
@@ -75,6 +82,7 @@ struct CompareTreeRow {
   bool grey = false;
   int note = 0;           // string id of the note column, 0 for none
   std::wstring picture{};  // the bitmap name beside the text
+  int textId = 0;          // string id of the row's text, 0 when the text is its own
 };
 
 /// The right grid of the definition page: projects and their configurations with check boxes
@@ -106,6 +114,7 @@ struct FilterRow {
   int level = 0;
   int state = kUnchecked;
   int parameter = -1;  // parameter filter: the parameter of a value row; -1 on a parameter row
+  int textId = 0;      // string id of the row's text, 0 when the text is its own
 };
 
 /// A flyout content of a compare tab's filter pane.

@@ -627,7 +627,7 @@ std::vector<CompareMenuItem> CFeatureTab::GridContextMenu(int row, int col) {
   const auto reference = options->GetReference();
   if (reference && reference->key == item->key) return {};
   candidate_ = item->key;
-  return {{16049, L"IDB_A_DELTA", kCmdMakeReference, false, {}}};
+  return {{0, {}, 0, false, {}}, {16049, L"IDB_A_DELTA", kCmdMakeReference, false, {}}};
 }
 
 void CFeatureTab::OnGridContextCommand(int id) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/services/help_strings.h"
 #include "panels/host/tabrix_ctrl.h"
 #include "panels/host/keyboard_walk.h"
 #include "panels/host/tabrix_frame.h"
@@ -203,7 +204,10 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
   if (header) g.SetTextMatrix(0, 0, header);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + first;
-    g.SetTextMatrix(r, 0, rows[i].text.c_str());
+    if (rows[i].textId)
+      g.SetTextMatrix(r, 0, LoadModuleString(static_cast<UINT>(rows[i].textId)).GetString());
+    else
+      g.SetTextMatrix(r, 0, rows[i].text.c_str());
     g.SetRowOutlineLevel(r, rows[i].level);
     g.SetCellCheckState(r, 1, rows[i].state);
     if (grey(rows[i])) g.SetCellTextState(r, 0, 2);
@@ -235,20 +239,23 @@ void FillCheckedOutlineGrid(FlexGrid::IFlexGrid& g, const wchar_t* header, const
 
 // The feature list: the row text with its outline level, the check box, bold group rows; a
 // group row is titled by its kind.
-void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows) {
+void FillCompareListGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareListRow>& rows, bool embedded) {
   std::vector<CompareListRow> titled = rows;
   for (auto& row : titled)
     if (row.kind == CompareListRow::Kind::kGroup && row.text.empty())
       row.text = LoadModuleString(static_cast<UINT>(GroupTitleOfKind(row.featureKind))).GetString();
+  const mfc::CString header =
+      LoadModuleString(static_cast<UINT>(embedded ? kFeaturesHeaderEmbeddedString : kFeaturesHeaderString));
   FillCheckedOutlineGrid(
-      g, L"Features to compare", titled, [](const CompareListRow&) { return false; },
+      g, header.GetString(), titled, [](const CompareListRow&) { return false; },
       [](const CompareListRow& row) { return row.kind == CompareListRow::Kind::kGroup; }, true);
 }
 
 // The configuration tree: the row text, the check box, the note in grey.
 void FillCompareTreeGrid(FlexGrid::IFlexGrid& g, const std::vector<CompareTreeRow>& rows) {
+  const mfc::CString header = LoadModuleString(static_cast<UINT>(kConfigurationsHeaderString));
   FillCheckedOutlineGrid(
-      g, L"Configurations", rows, [](const CompareTreeRow& row) { return row.grey; },
+      g, header.GetString(), rows, [](const CompareTreeRow& row) { return row.grey; },
       [](const CompareTreeRow& row) { return row.bold; }, true);
 }
 
@@ -373,7 +380,8 @@ class ProbedCompareSessionComparer : public znq_compare::IZNQComparer {
 // ---- The pages ----
 
 CCompareTabItem::CCompareTabItem(CCompareConfigurationsFrame& frame, std::wstring name)
-    : CMVTabFrameItem(mfc::CString(name.empty() ? L"Definition" : name.c_str()),
+    : CMVTabFrameItem(name.empty() ? LoadModuleString(static_cast<UINT>(kDefinitionTitleString))
+                                   : mfc::CString(name.c_str()),
                       frame.TabImage(name).c_str()),
       frame_(frame),
       name_(std::move(name)),
@@ -568,7 +576,7 @@ void CCompareTabItem::OnTabSelected() {
 void CCompareTabItem::Fill() {
   if (!m_hWnd) return;
   if (IsDefinition()) {
-    if (grids_[0].grid) FillCompareListGrid(*grids_[0].grid, frame_.FeatureList().rows());
+    if (grids_[0].grid) FillCompareListGrid(*grids_[0].grid, frame_.FeatureList().rows(), frame_.GetMode() != 0);
     if (grids_[1].grid) FillCompareTreeGrid(*grids_[1].grid, frame_.ConfigTree().rows());
     return;
   }
@@ -605,10 +613,7 @@ void CCompareTabItem::FillFilter(CFeatureTab* tab) {
     FitFilterPane();
   }
   if (open && filter_.grid) {
-    // The goals filter's first row is the all-goals row, under the product's own words.
-    std::vector<FilterRow> rows = filter->rows();
-    if (goals && !rows.empty()) rows[0].text = LoadModuleString(10006).GetString();
-    FillCompareFilterGrid(*filter_.grid, rows);
+    FillCompareFilterGrid(*filter_.grid, filter->rows());
   }
 }
 
@@ -699,12 +704,14 @@ void CCompareTabItem::OnTableContextMenu(POINT screen) {
   menu->AddItem(L"Copy All", nullptr, kCmdCopyAll, false, true, false);
   const auto tab = Tab();
   const std::vector<CompareMenuItem> own = tab && row >= 0 ? tab->GridContextMenu(row, col) : std::vector<CompareMenuItem>{};
-  for (const auto& item : own)
-    menu->AddItem(item.textId == 16049   ? L"Use as reference"
-                  : item.textId == 15023 ? L"Open folder"
-                                         : item.text.c_str(),
-                  item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command), item.checked,
-                  true, false);
+  for (const auto& item : own) {
+    // An item without command or text is a separator; the others read their string.
+    const std::wstring text =
+        item.text.empty() && item.textId ? std::wstring(LoadModuleString(static_cast<UINT>(item.textId)).GetString())
+                                         : item.text;
+    menu->AddItem(text.c_str(), item.bitmap.empty() ? nullptr : item.bitmap.c_str(), static_cast<UINT>(item.command),
+                  item.checked, true, false);
+  }
   const UINT chosen = menu->Track(window, true, screen.x, screen.y);
   if (chosen == kCmdCopy) {
     grid.CopySelection();
@@ -1323,6 +1330,11 @@ void CCompareTabrixFrame::UpdateContent() {
   host::OpenKeyboardWalk(*this);
 }
 
+bool CCompareTabrixFrame::ShowHelp() {
+  services::HelpTopic{12024, "hlp_compare"}.Show();
+  return true;
+}
+
 void CCompareTabrixFrame::OnCommand(int id) {
   if (compare_.OnCommand(id)) {
     UpdateContent();
@@ -1336,7 +1348,9 @@ void CCompareTabrixFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
   if (!ui) return;
   const auto& own = CCompareToolBar::Commands();
   const int id = static_cast<int>(ui->m_nID);
-  if (std::find(own.begin(), own.end(), id) == own.end() && id != kCmdOK) return;
+  // The toolbar's commands, OK, and the definition page's grouping and sort options.
+  if (std::find(own.begin(), own.end(), id) == own.end() && id != kCmdOK && id != kCmdExpandAll && id != kCmdSort)
+    return;
   const CompareCommandState state = compare_.OnUpdateCommandUI(id);
   ui->Enable(state.enabled);
   ui->SetCheck(state.checked ? 1 : 0);
@@ -1345,50 +1359,44 @@ void CCompareTabrixFrame::UpdateCommandUI(mfc::CCmdUI* ui) {
 // ---- The toolbar ----
 
 const std::vector<int>& CCompareToolBar::Commands() {
-  static const std::vector<int> commands{kCmdCompare, kCmdStop, kCmdSaveAll, kCmdInteractiveUpdate, kCmdExpandAll,
-                                         kCmdSort};
+  static const std::vector<int> commands{kCmdCompare, kCmdStop, kCmdSaveAll, kCmdInteractiveUpdate};
   return commands;
 }
 
+int CCompareToolBar::TipString(UINT id) {
+  static const std::pair<int, int> tips[] = {{kCmdCompare, 16057}, {kCmdStop, 16058},       {kCmdSaveAll, 16364},
+                                             {kCmdInteractiveUpdate, 16468}, {kCmdClose, 16054}, {kCmdOK, 16053}};
+  for (const auto& [command, tip] : tips)
+    if (static_cast<UINT>(command) == id) return tip;
+  return 0;
+}
+
 BOOL CCompareToolBar::GetButtonText(UINT id, mfc::CString& text) {
-  CMVToolBarEx::GetButtonText(id, text);
-  if (!text.IsEmpty()) return TRUE;
-  static const std::pair<int, const wchar_t*> own[] = {
-      {kCmdCompare, L"Compare\nCompare the chosen configurations"},
-      {kCmdStop, L"Stop\nStop the comparison"},
-      {kCmdSaveAll, L"Save all results\nSave every configuration's results"},
-      {kCmdInteractiveUpdate, L"Interactive update\nCompare again whenever the choice changes"},
-      {kCmdExpandAll, L"Expand all\nShow every group of the tables"},
-      {kCmdSort, L"Sort\nSort the tables' rows"},
-      {kCmdClose, L"Close\nClose the panel"},
-      {kCmdMaximise, L"Collapse\nHide or show the panel's pages"},
-      {kCmdOK, L"OK\nClose the panel"},
-      {5132, L"Help\nThe manual's page of this panel"}};
-  for (const auto& [command, words] : own)
-    if (static_cast<UINT>(command) == id) text = words;
-  return TRUE;
+  if (const int tip = TipString(id)) {
+    text = LoadModuleString(static_cast<UINT>(tip));
+    return TRUE;
+  }
+  return CMVToolBarEx::GetButtonText(id, text);
 }
 
 void CCompareToolBar::InitButtons(const bool& withSystemButtons) {
   if (withSystemButtons) {
     SendMessage(TB_SETINDENT, 3, 0);
-    AddButton(kCmdCompare, 0, L"IDB_A_COMPARE", nullptr);
-    AddButton(kCmdStop, 0, L"IDB_A_STOP", nullptr);
+    AddButton(kCmdCompare, 0, L"IDB_DB_COMPARE", nullptr);
+    AddButton(kCmdStop, 0, L"IDB_DB_STOP", nullptr);
     AddButton(0, 1, nullptr, nullptr);
-    AddButton(kCmdSaveAll, 0, L"IDB_A_SAVE_ALL", nullptr);
+    AddButton(kCmdSaveAll, 0, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", nullptr);
     AddButton(0, 1, nullptr, nullptr);
-    AddButton(kCmdInteractiveUpdate, BTNS_CHECK, L"IDB_A_INTERACTIVE", nullptr);
-    AddButton(0, 1, nullptr, nullptr);
-    AddButton(kCmdExpandAll, 0, L"IDB_A_GROUP", nullptr);
-    AddButton(kCmdSort, 0, L"IDB_A_SORT", nullptr);
+    AddButton(kCmdInteractiveUpdate, BTNS_CHECK, L"IDB_A_INTERCATIVE_UPDATE", nullptr);
     // The main command names itself beside its picture.
     TBBUTTONINFOW info{};
     info.cbSize = sizeof info;
     info.dwMask = TBIF_STYLE;
     if (SendMessage(TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)) >= 0) {
+      mfc::CString caption = LoadModuleString(static_cast<UINT>(kCompareCaptionString));
       info.dwMask = TBIF_STYLE | TBIF_TEXT;
       info.fsStyle = static_cast<BYTE>(info.fsStyle | BTNS_SHOWTEXT);
-      info.pszText = const_cast<wchar_t*>(kCompareCaption);
+      info.pszText = const_cast<wchar_t*>(caption.GetString());
       SendMessage(TB_SETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info));
     }
   }

@@ -185,7 +185,8 @@ class CCompareTabrixFrame : public CMVTabFrame {
   CCompareTabItems& Pages() { return pages_; }
   void UpdateContent() override;
   bool CanCopy() override { return false; }
-  bool ShowHelp() override { return false; }
+  /// Opens the compare panel's help topic.
+  bool ShowHelp() override;
   void OnCommand(int id) override;
   void UpdateCommandUI(mfc::CCmdUI* ui) override;
 
@@ -200,16 +201,19 @@ class CCompareTabrixFrame : public CMVTabFrame {
   bool initialised_ = false;
 };
 
-/// The compare panel's toolbar: compare, stop, save all results, interactive update, the
-/// grouping and sort options, then the host's system buttons. Their states come from the frame.
+/// The compare panel's toolbar: compare, stop, save all results, interactive update, then the
+/// host's system buttons. Their states come from the frame.
 class CCompareToolBar : public CMVToolBarEx {
  public:
-  /// The tip of a command: the UI library's string, else the panel's own words.
+  /// The tip of a command: its string for the panel's buttons, close and OK; the host's for
+  /// the others.
   BOOL GetButtonText(UINT id, mfc::CString& text) override;
+  /// The string of a command's tip; 0 when the host's toolbar gives it.
+  static int TipString(UINT id);
   /// Close, collapse, help and OK beside the panel's own buttons.
   CCompareToolBar() : CMVToolBarEx(0xF) {}
-  /// The caption the compare button shows beside its picture.
-  static constexpr const wchar_t* kCompareCaption = L"Compare";
+  /// The string of the caption the compare button shows beside its picture.
+  static constexpr int kCompareCaptionString = 15070;
   void InitButtons(const bool& withSystemButtons) override;
   /// The command ids of the panel's own buttons, in toolbar order.
   static const std::vector<int>& Commands();

@@ -296,7 +296,7 @@ long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computer
   ::SendMessageW(computer, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
   // The cores choice grows on every call, as the list is not emptied first.
   HWND cores = Item(kCores);
-  ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"All cores"));
+  ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(services::LoadUIString(kAllCoresString).c_str()));
   for (int n = 1; n <= largest; ++n)
     ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
   ::SendMessageW(cores, CB_SETCURSEL, static_cast<WPARAM>(o.limitCores ? o.cores : 0), 0);
@@ -307,8 +307,8 @@ long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computer
   ::SendMessageW(Item(kMonitor), BM_SETCHECK, o.closeMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
   if (m_mode == modeVANTOR) {
     HWND method = Item(kMethod);
-    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Single objective"));
-    ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Pareto front"));
+    for (const unsigned text : {kSingleObjectiveString, kParetoFrontString})
+      ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(services::LoadUIString(text).c_str()));
     ::SendMessageW(method, CB_SETCURSEL, static_cast<WPARAM>(o.engineMode), 0);
     ::SetWindowTextW(Item(kPareto), std::to_wstring(o.engineCount).c_str());
     Layout();
@@ -1322,11 +1322,11 @@ void SelectionBox::ShowContextMenu(POINT at) {
   }
   std::vector<FlyoutMenuItem> items;
   if (!m_context.empty() && !selected.empty()) {
-    items.push_back({kContextCommand, kMenuContextText});
+    items.push_back({kContextCommand, services::LoadUIString(kMenuContextString)});
     items.push_back({0, L""});
   }
-  items.push_back({kRemoveAllCommand, kMenuRemoveAllText});
-  if (!selected.empty()) items.push_back({kRemoveSelectedCommand, kMenuRemoveSelectedText});
+  items.push_back({kRemoveAllCommand, services::LoadUIString(kMenuRemoveAllString)});
+  if (!selected.empty()) items.push_back({kRemoveSelectedCommand, services::LoadUIString(kMenuRemoveSelectedString)});
   if (at.x == -1 && at.y == -1) {
     // From the keyboard: beside the one selected item, else beside the first.
     RECT item{};

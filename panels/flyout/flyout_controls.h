@@ -104,6 +104,10 @@ class StudyOptions : public Control,
     kMethodLabel = 5802, kMethod = 5803, kParetoLabel = 5810, kPareto = 5809, kParetoSpin = 5811,
   };
   /// The background of an iterations text that is no whole number.
+  /// The UI strings of the core limit's first entry (no limit) and of the two engine modes.
+  static constexpr unsigned kAllCoresString = 6381;
+  static constexpr unsigned kSingleObjectiveString = 5804;
+  static constexpr unsigned kParetoFrontString = 5805;
   static constexpr COLORREF kInvalidColor = 0xC0D9FE;
 
   explicit StudyOptions(int mode);

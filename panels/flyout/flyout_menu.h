@@ -19,14 +19,13 @@ struct FlyoutMenuItem {
 /// 0 when none was chosen or the list is empty.
 UINT RunFlyoutMenu(HWND owner, POINT at, const std::vector<FlyoutMenuItem>& items);
 
-/// The texts of the menu items the controls share.
-inline constexpr const wchar_t* kMenuRemoveText = L"Remove";
-inline constexpr const wchar_t* kMenuCopyText = L"Copy";
-inline constexpr const wchar_t* kMenuPasteText = L"Paste";
-inline constexpr const wchar_t* kMenuContextText = L"Select in the model";
-inline constexpr const wchar_t* kMenuRemoveAllText = L"Remove all";
-inline constexpr const wchar_t* kMenuRemoveSelectedText = L"Remove selected";
-inline constexpr const wchar_t* kMenuAddLocalText = L"Add this computer";
+/// The UI strings of the menu items the controls share.
+inline constexpr unsigned kMenuRemoveString = 6319;
+inline constexpr unsigned kMenuCopyString = 5044;
+inline constexpr unsigned kMenuPasteString = 41331;
+inline constexpr unsigned kMenuContextString = 252;
+inline constexpr unsigned kMenuRemoveAllString = 6393;
+inline constexpr unsigned kMenuRemoveSelectedString = 6395;
 
 /// True when the clipboard holds text.
 bool ClipboardHoldsText();

@@ -229,7 +229,7 @@ void GoalSelector::ApplyAllRow() {
 
 namespace {
 constexpr int kTriChecked = 3, kTriUnchecked = 4, kTriGreyed = 5;
-constexpr const wchar_t* kAllFeaturesText = L"All features";
+constexpr unsigned kRootString = 10006;
 bool ChosenState(int state) { return state == kGridChecked || state == kTriChecked; }
 }  // namespace
 
@@ -265,7 +265,7 @@ long CompareFeatureSelector::SetFeatures(const znq_shared_array<Features>& group
     m_grid->SetIsSubtotal(row, true);
     m_grid->SetRowOutlineLevel(row, level);
   };
-  append(CZNQString(kAllFeaturesText), kGridUnchecked, 0);
+  append(CZNQString(services::LoadUIString(kRootString).c_str()), kGridUnchecked, 0);
   for (const auto& group : groups) {
     append(group.name, kGridUnchecked, 1);
     for (const auto& feature : group.features) append(feature.name, feature.checked ? kGridChecked : kGridUnchecked, 2);
@@ -1265,8 +1265,6 @@ constexpr int kGridGrey = 0xC0C0C0;
 constexpr short kKeyDelete = 46, kKeyV = 0x56, kKeyC = 0x43;
 }  // namespace
 
-const wchar_t* const ListEdit::kNewValueText = L"<new value>";
-const wchar_t* const ListEdit::kPasteRefusedText = L"The pasted text holds values that are not valid.";
 
 ListEdit::~ListEdit() { m_grid.reset(); }
 
@@ -1317,7 +1315,7 @@ void ListEdit::SetRect(const RECT& r) {
 }
 
 void ListEdit::AppendNewRow() {
-  const int row = m_grid->AddItem((std::wstring(L"\t") + kNewValueText).c_str());
+  const int row = m_grid->AddItem((L"\t" + services::LoadUIString(kNewValueString)).c_str());
   m_newRow = row;
   m_grid->SetCellTextState(row, 1, 2);
   m_grid->SetCellBackColor(row, 0, kGridGrey);
@@ -1394,7 +1392,7 @@ void ListEdit::PasteText(const std::wstring& text, int atRow) {
     CZNQString cell = table[r][0];
     if (!m_validator || !m_validator(false, cell)) {
       if (IZNQParametricStudyEventsHandler* handler = GetEventsHandler())
-        handler->ShowMessage(kPasteRefusedText, static_cast<ZNQMessageBoxOptions_e>(0));
+        handler->ShowMessage(services::LoadUIString(kPasteRefusedString).c_str(), static_cast<ZNQMessageBoxOptions_e>(0));
       return;
     }
     values.push_back(cell.str());
@@ -1417,8 +1415,8 @@ void ListEdit::ShowListMenu(POINT at) {
   znq_shared_array<int> rows;
   if (!m_grid || m_grid->GetSelectedRows(rows, false) == 0) return;
   switch (RunFlyoutMenu(m_grid->GetHwnd(), at,
-                        {{kRemoveCommand, kMenuRemoveText}, {kCopyCommand, kMenuCopyText},
-                         {kPasteCommand, kMenuPasteText, !ClipboardHoldsText()}})) {
+                        {{kRemoveCommand, services::LoadUIString(kMenuRemoveString)}, {kCopyCommand, services::LoadUIString(kMenuCopyString)},
+                         {kPasteCommand, services::LoadUIString(kMenuPasteString), !ClipboardHoldsText()}})) {
     case kRemoveCommand:
       RemoveSelected();
       break;
@@ -1492,8 +1490,6 @@ void ListEdit::RemoveSelected() {
 
 namespace ParametricStudy::Flyout {
 
-const wchar_t* const TableEdit::kNewRowText = L"<new row>";
-const wchar_t* const TableEdit::kPasteRefusedText = L"The pasted text holds values that are not valid.";
 
 namespace {
 constexpr int kTableCellButtonWidth = 16;
@@ -1578,7 +1574,7 @@ void TableEdit::AppendDataRow() {
 }
 
 void TableEdit::AddNewRowRow() {
-  m_grid->AddItem((std::wstring(L"\t") + kNewRowText).c_str());
+  m_grid->AddItem((L"\t" + services::LoadUIString(kNewRowString)).c_str());
   m_newRow = m_grid->GetRows() - 1;
   SetRowColors(m_newRow, kGridGrey);
   m_prompt = true;
@@ -1738,8 +1734,8 @@ void TableEdit::ShowTableMenu(POINT at) {
   int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
   Selection(r1, c1, r2, c2);
   switch (RunFlyoutMenu(m_grid->GetHwnd(), at,
-                        {{kDeleteCommand, kMenuRemoveText, r1 != r2}, {kCopyCommand, kMenuCopyText},
-                         {kPasteCommand, kMenuPasteText, !ClipboardHoldsText()}})) {
+                        {{kDeleteCommand, services::LoadUIString(kMenuRemoveString), r1 != r2}, {kCopyCommand, services::LoadUIString(kMenuCopyString)},
+                         {kPasteCommand, services::LoadUIString(kMenuPasteString), !ClipboardHoldsText()}})) {
     case kDeleteCommand:
       DeleteSelection();
       break;
@@ -1788,7 +1784,7 @@ void TableEdit::PasteAppend(const std::wstring& text) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < m_columns; ++j)
       if (!m_validator || !m_validator(false, table[i][j], j)) {
-        Message(kPasteRefusedText);
+        Message(services::LoadUIString(kPasteRefusedString).c_str());
         return;
       }
   for (int i = 0; i < rows; ++i) {
@@ -1812,14 +1808,14 @@ void TableEdit::PasteIntoSelection(const std::wstring& text) {
   if (r2 >= m_newRow) r2 = m_newRow - 1;
   c1 = std::max(c1, 1);
   if (r2 - r1 + 1 != rows || c2 - c1 + 1 != columns || c2 >= m_grid->GetCols()) {
-    Message(kPasteRefusedText);
+    Message(services::LoadUIString(kPasteRefusedString).c_str());
     return;
   }
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < columns; ++j) {
       CZNQString cell = table[i][j];
       if (!m_validator || !m_validator(false, cell, c1 + j - 1)) {
-        Message(kPasteRefusedText);
+        Message(services::LoadUIString(kPasteRefusedString).c_str());
         return;
       }
     }
@@ -2120,7 +2116,7 @@ void MaterialSelector::Append(const std::wstring& text, int id) {
     m_chosen.push_back(id);
     Renumber(row);
   }
-  m_added(CZNQString(text.c_str()));
+  m_added(text.c_str());
 }
 
 long MaterialSelector::GetChosenMaterials(znq_shared_array<int>& items) {
@@ -2159,7 +2155,7 @@ long MaterialSelector::ResetContent() {
   return 0;
 }
 
-FlyoutConnection MaterialSelector::ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) {
+FlyoutConnection MaterialSelector::ConnectMaterialAdded(const std::function<void(const wchar_t*)>& handler) {
   return MakeFlyoutConnection(m_added.connect(handler));
 }
 
@@ -2180,7 +2176,7 @@ void MaterialSelector::AddChosen() {
   HWND combo = Item(kCombo);
   const auto at = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) {
-    m_added(CZNQString());
+    m_added(nullptr);
     return;
   }
   const int id = static_cast<int>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));

@@ -202,8 +202,9 @@ class ListEdit : public Control,
                  public IZNQParametricStudyFlyoutListEdit,
                  public boost::enable_shared_from_this<ListEdit> {
  public:
-  static const wchar_t* const kNewValueText;
-  static const wchar_t* const kPasteRefusedText;
+  /// The UI strings of the new-value row's placeholder and of a refused paste.
+  static constexpr unsigned kNewValueString = 6366;
+  static constexpr unsigned kPasteRefusedString = 7115;
   ListEdit() = default;
   ~ListEdit() override;
   bool Create(Content* content) override;
@@ -252,7 +253,9 @@ class TableEdit : public Control,
                   public IZNQParametricStudyFlyoutTableEdit,
                   public boost::enable_shared_from_this<TableEdit> {
  public:
-  static const wchar_t* const kNewRowText;
+  /// The UI strings of the new-row row's prompt and of a refused paste.
+  static constexpr unsigned kNewRowString = 6366;
+  static constexpr unsigned kPasteRefusedString = 7115;
   TableEdit() = default;
   bool Create(Content* content) override;
   bool IsExclusive() override { return false; }
@@ -291,7 +294,6 @@ class TableEdit : public Control,
   /// A selection dragged from the row numbers into the first value column takes every value
   /// column.
   void WidenSelection();
-  static const wchar_t* const kPasteRefusedText;
   enum MenuCommands : UINT { kDeleteCommand = 768, kCopyCommand = 769, kPasteCommand = 770 };
 
  private:
@@ -337,7 +339,7 @@ class MaterialSelector : public Control,
   long GetChosenMaterials(znq_shared_array<int>& items) override;
   /// Appends the materials to the chosen list; 11 at the first id the tree does not hold.
   long SetChosenMaterials(const znq_shared_array<int>& items) override;
-  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) override;
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const wchar_t*)>& handler) override;
   long SelectItem(int index) override;
 
   FlexGrid::IFlexGrid* Tree() const { return m_tree.get(); }
@@ -371,7 +373,7 @@ class MaterialSelector : public Control,
   boost::shared_ptr<FlexGrid::IFlexGrid> m_tree, m_list;
   std::map<int, int> m_parent, m_row;
   std::vector<int> m_chosen;
-  boost::signals2::signal<void(const CZNQString&)> m_added;
+  boost::signals2::signal<void(const wchar_t*)> m_added;
 };
 
 /// A one-column list of strings, or (outline) a one-column outline; rows go by grid row.

@@ -22,6 +22,8 @@ const std::map<int, const wchar_t*>& StudyPanelTexts() {
       {6342, L"Delete scenario"}, {32311, L"Delete scenario"}, {32334, L"Delete scenarios"},
       {32333, L"Delete experiment"}, {32335, L"Delete experiments"},
       {32310, L"Remove parameter"}, {6347, L"Remove %d parameters"}, {6409, L"Remove goal"},
+      {251, L"Edit"}, {244, L"Remove"}, {6430, L"Edit target"}, {6484, L"Edit bounds"},
+      {7121, L"Add the goals the optimization is to reach"}, {7051, L"Add goals to see results: press Add goals"},
       {6348, L"Remove %d goals"}, {6442, L"Create projects"},
       {7052, L"Apply \"%s\" to all"}, {7053, L"Check all"}, {7054, L"Uncheck all"},
       {5062, L"Copy"}, {41331, L"Paste"}, {7115, L"The clipboard does not hold values for every parameter."},

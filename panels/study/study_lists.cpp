@@ -44,6 +44,7 @@ bool ListGrid::Create(HWND parent) {
   m_grid->EnableContextMenuKey(true);
   m_grid->SetDblClickHandler([this] { OnDoubleClick(); });
   m_grid->Show(5);
+  AfterCreate();
   Refill();
   return true;
 }
@@ -133,9 +134,8 @@ bool ListGrid::SendCommand(int command) const {
 
 std::vector<int> ListGrid::MenuCommands() const {
   std::vector<int> out;
-  for (int command : MenuCandidates())
-    for (const auto& m : PageCommands(m_owner.ToolbarId()))
-      if (m.command == command && m.button != kNoButton && m_owner.IsEnabled(m.button)) out.push_back(command);
+  for (const ListMenuItem& item : MenuItems())
+    if (!item.grayed) out.push_back(item.command);
   return out;
 }
 
@@ -155,14 +155,19 @@ void ListGrid::OnMenu(POINT screen) {
   if (!m_grid || m_showsHint) return;
   // The controller's button states follow the selection the menu acts on.
   OnUserSelection();
+  const std::vector<ListMenuItem> menu = MenuItems();
+  if (menu.empty()) return;
   std::vector<Flyout::FlyoutMenuItem> items;
-  for (int command : MenuCommands()) {
-    std::wstring text = PanelText(command);
+  for (const ListMenuItem& item : menu) {
+    std::wstring text = PanelText(item.text);
     text = text.substr(0, text.find(L'\n'));
-    items.push_back({static_cast<UINT>(command), text});
+    items.push_back({static_cast<UINT>(item.command), text, item.grayed});
   }
-  if (items.empty()) return;
-  if (const UINT chosen = Flyout::RunFlyoutMenu(m_grid->GetHwnd(), screen, items)) SendCommand(static_cast<int>(chosen));
+  const UINT chosen = Flyout::RunFlyoutMenu(m_grid->GetHwnd(), screen, items);
+  // The chosen command presses its button; no choice presses nothing.
+  for (const ListMenuItem& item : menu)
+    if (chosen && static_cast<UINT>(item.command) == chosen && !item.grayed)
+      if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnButton(static_cast<VaristadButton>(item.button));
 }
 
 void ListGrid::OnDoubleClick() {
@@ -184,9 +189,8 @@ void ListGrid::OnDoubleClick() {
 // ---- parameter list -------------------------------------------------------------------------
 
 namespace {
-// The commands of the input page the list's menu offers, in menu order.
-constexpr int kEditParameterCommand = 6299, kRemoveParametersCommand = 6298, kCombineCommand = 7118,
-              kSeparateCommand = 7119, kMarkCalibratedCommand = 6522;
+// The input page's commands of a double click and of the Delete key.
+constexpr int kEditParameterCommand = 6299, kRemoveParametersCommand = 6298;
 }  // namespace
 
 ParamList::ParamList(Tab& owner)
@@ -224,13 +228,26 @@ std::wstring ParamList::KindText(int kind) {
   }
 }
 
+std::wstring ParamList::KindList() {
+  std::wstring list;
+  for (const int kind : {VARIATION_DISCRETE, VARIATION_MIN_MAX_STEP, VARIATION_MIN_MAX_N, VARIATION_STEP_OUT,
+                         VARIATION_MIN_MAX, VARIATION_VANTOR_MIN_MAX, VARIATION_CONST})
+    list += (list.empty() ? L"#" : L"|#") + std::to_wstring(kind) + L";" + KindText(kind);
+  return list;
+}
+
+void ParamList::AfterCreate() {
+  // The kind column holds the kind's number; its value list shows the kind's name.
+  if (Grid()) Grid()->SetColComboList(2, KindList().c_str());
+}
+
 std::vector<std::wstring> ParamList::Rows() const {
   std::vector<std::wstring> out;
   for (const auto& r : m_rows) {
     // A member of a combined group carries the group's number in front of its name.
     std::wstring name = r.position != 0 ? L"<" + std::to_wstring(r.position) + L"> " + r.name.str() : r.name.str();
     const std::wstring count = r.valueCount != 0 ? std::to_wstring(r.valueCount) : std::wstring();
-    out.push_back(name + L"\t" + r.value.str() + L"\t" + KindText(r.variationKind) + L"\t" + count + L"\t" +
+    out.push_back(name + L"\t" + r.value.str() + L"\t" + std::to_wstring(r.variationKind) + L"\t" + count + L"\t" +
                   r.values.str());
   }
   return out;
@@ -266,9 +283,22 @@ bool ParamList::ColumnHidden(int col) const {
 
 int ParamList::HintId() const { return StudyMode() == modeGoalOptimization ? 7120 : 7050; }
 
-std::vector<int> ParamList::MenuCandidates() const {
-  std::vector<int> out{kEditParameterCommand, kRemoveParametersCommand, kCombineCommand, kSeparateCommand};
-  if (StudyMode() == modeCalibration) out.push_back(kMarkCalibratedCommand);
+std::vector<ListMenuItem> ParamList::MenuItems() const {
+  const ListMenuItem offered[] = {{251, 7063, btnEditParameter},
+                                  {244, 6318, btnRemoveParameters},
+                                  {7118, 7118, btnCombineParameters},
+                                  {7119, 7119, btnSeparateParameters}};
+  bool any = false;
+  for (const ListMenuItem& item : offered) {
+    if (!m_owner.MapsButton(item.button)) return {};
+    any = any || m_owner.IsEnabled(item.button);
+  }
+  if (!any) return {};
+  std::vector<ListMenuItem> out;
+  for (const ListMenuItem& item : offered)
+    if (m_owner.IsEnabled(item.button)) out.push_back(item);
+  if (StudyMode() == modeCalibration && m_owner.IsEnabled(btnMarkCalibrationParameter))
+    out.push_back({6522, 6522, btnMarkCalibrationParameter});
   return out;
 }
 
@@ -345,7 +375,7 @@ long ParamList::EnableList(bool enable) {
 // ---- goal and criteria lists ----------------------------------------------------------------
 
 GoalList::GoalList(Tab& owner, bool criteria)
-    : ListGrid(owner, criteria ? 6457 : 6408,
+    : ListGrid(owner, 7051,
                {PanelText(6410), PanelText(6420), PanelText(6421), PanelText(41715), PanelText(41719), PanelText(41707)}),
       m_criteria(criteria) {}
 
@@ -376,8 +406,8 @@ bool GoalList::ColumnHidden(int col) const {
 }
 
 namespace {
-// The commands of the output and criteria pages the goal lists' menus offer (each page maps
-// them to its own buttons).
+// The output and criteria pages' commands of a double click and of the Delete key (each page
+// maps them to its own buttons).
 constexpr int kRemoveGoalsCommand = 6409, kRemoveCriteriaCommand = 6523, kEditTargetCommand = 6418,
               kEditConstraintsCommand = 6419, kEditBoundsCommand = 6446;
 }  // namespace
@@ -396,14 +426,29 @@ int GoalList::EditLimitsCommand() const {
   return m_criteria || StudyMode() == modeGoalOptimization ? kEditConstraintsCommand : kEditBoundsCommand;
 }
 
-std::vector<int> GoalList::MenuCandidates() const {
-  if (m_criteria) return {kRemoveCriteriaCommand, kEditTargetCommand, EditLimitsCommand()};
-  // The output list edits what its columns show: only the remove command where it shows the
-  // goals alone.
-  std::vector<int> out{kRemoveGoalsCommand};
-  if (!ColumnHidden(3)) out.push_back(kEditTargetCommand);
-  if (!ColumnHidden(5)) out.push_back(EditLimitsCommand());
-  return out;
+int GoalList::HintId() const {
+  // The criteria list keeps the goal optimisation's mode it was made with.
+  return m_criteria || StudyMode() == modeGoalOptimization ? 7121 : 7051;
+}
+
+std::vector<ListMenuItem> GoalList::MenuItems() const {
+  // The list edits what its columns show: only the remove command where it shows the goals
+  // alone. The limits command edits constraints in goal optimisation, bounds elsewhere, and
+  // is greyed by the constraints button either way.
+  const bool goalOptimization = m_criteria || StudyMode() == modeGoalOptimization;
+  std::vector<std::pair<ListMenuItem, int>> present{{{6409, 6318, btnRemoveOutputRows}, btnRemoveOutputRows}};
+  if (!ColumnHidden(3)) present.push_back({{6430, 6429, btnEditGoalTarget}, btnEditGoalTarget});
+  if (!ColumnHidden(5))
+    present.push_back(
+        {{6484, 6431, goalOptimization ? btnEditGoalConstraints : btnEditGoalBounds}, btnEditGoalConstraints});
+  std::vector<ListMenuItem> out;
+  bool any = false;
+  for (auto [item, gate] : present) {
+    item.grayed = !m_owner.IsEnabled(gate);
+    any = any || !item.grayed;
+    out.push_back(item);
+  }
+  return any ? out : std::vector<ListMenuItem>{};
 }
 
 int GoalList::DoubleClickCommand(int dataRow, int col) const {

@@ -15,6 +15,16 @@
 
 namespace ParametricStudy {
 
+/// One item of a list's context menu: its text's string, its command, the button the command
+/// presses, and whether it is greyed.
+struct ListMenuItem {
+  int text;
+  int command;
+  int button;
+  bool grayed = false;
+  bool operator==(const ListMenuItem&) const = default;
+};
+
 /// What both lists share: the grid, the hint, the updating guard, and the user's keys, menu
 /// and double clicks, which go to the owning page as its toolbar commands.
 class ListGrid {
@@ -33,7 +43,9 @@ class ListGrid {
   /// The study type the frame was given; the columns, hint and menu follow it.
   void SetStudyMode(int mode);
   int StudyMode() const { return m_mode; }
-  /// The page commands the context menu offers now (enabled ones only), in menu order.
+  /// The context menu's items now, in menu order; empty when no menu opens.
+  virtual std::vector<ListMenuItem> MenuItems() const = 0;
+  /// The commands of the menu's items that can be chosen now, in menu order.
   std::vector<int> MenuCommands() const;
 
  protected:
@@ -44,12 +56,12 @@ class ListGrid {
   virtual void DecorateRow(int, int) {}
   /// After the columns were fitted to their texts (room for pictures is added here).
   virtual void AfterFit() {}
+  /// Once the grid was made, before its first fill.
+  virtual void AfterCreate() {}
   /// Columns that stay hidden in the current mode (the hint row hides all but the first).
   virtual bool ColumnHidden(int) const { return false; }
   /// The hint text's id in the current mode.
   virtual int HintId() const { return m_hintId; }
-  /// The page commands a menu may offer, in menu order.
-  virtual std::vector<int> MenuCandidates() const = 0;
   /// The command a double click on a data row at a column sends; 0 for none.
   virtual int DoubleClickCommand(int dataRow, int col) const = 0;
   /// The command of the Delete key; 0 for none.
@@ -93,18 +105,27 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   static const wchar_t* KindBitmap(int kind);
   /// The text a variation kind is shown with.
   static std::wstring KindText(int kind);
+  /// The kind column's value list: each kind's number with its text.
+  static std::wstring KindList();
 
  private:
   std::vector<std::wstring> Rows() const override;
   void OnUserSelection() override;
   void DecorateRow(int index, int gridRow) override;
   void AfterFit() override;
+  void AfterCreate() override;
   bool ColumnHidden(int col) const override;
   int HintId() const override;
-  std::vector<int> MenuCandidates() const override;
   int DoubleClickCommand(int dataRow, int col) const override;
   int DeleteCommand() const override;
   bool CopySelection() override;
+
+ public:
+  /// Edit, remove, combine and separate, each while its button is on, and in a calibration
+  /// study the calibrated parameter; none unless the page has all four buttons and one is on.
+  std::vector<ListMenuItem> MenuItems() const override;
+
+ private:
   std::vector<VaristadParameterRow> m_rows;
   bool m_enabled = true;
 };
@@ -144,10 +165,18 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   void OnUserSelection() override;
   void DecorateRow(int index, int gridRow) override;
   bool ColumnHidden(int col) const override;
-  std::vector<int> MenuCandidates() const override;
+  int HintId() const override;
   int DoubleClickCommand(int dataRow, int col) const override;
   int DeleteCommand() const override;
   int EditLimitsCommand() const;
+
+ public:
+  /// Remove, and edit target and edit bounds where their columns show, each greyed while its
+  /// button is off; none when all are greyed (so never on the criteria page, which has none
+  /// of these buttons).
+  std::vector<ListMenuItem> MenuItems() const override;
+
+ private:
   int GoalCount() const { return static_cast<int>(m_goals.size()); }
   int FeatureCount() const { return static_cast<int>(m_features.size()); }
   bool m_criteria;

@@ -887,6 +887,12 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
   // The pixels before and after a data cell's text in its cell, as PaintCell lays the cell out:
   // the padding, the outline column's indentation, a check box and a picture beside the text.
   void TextInsets(long r, long c, int& left, int& right) const;
+  /// The text a cell shows: its own, or its column's list item of that data (in buffer).
+  const std::wstring& ShownText(long r, long c, std::wstring& buffer) const {
+    const std::wstring& own = m_.Text(r, c);
+    if (m_.ColOk(c) && ComboListShows(m_.Col(c).combo_list, own, buffer)) return buffer;
+    return own;
+  }
 
   // Editing.
   void BeginEdit(long r, long c, wchar_t first);
@@ -1288,7 +1294,8 @@ HRESULT GridControl::FitRowHeights(long c1, long c2, bool equal, long extra) {
       // Virtual columns (the last ones) are one line each: asking for every cell would cost
       // them all.
       if (m_.IsVirtualCol(c)) break;
-      const std::wstring& t = m_.Text(r, c);
+      std::wstring listed;
+      const std::wstring& t = ShownText(r, c, listed);
       if (t.empty() || m_.Col(c).hidden) continue;
       const bool b = m_.Style(r, c).bold;
       const bool one_line = !word_wrap_ && t.find_first_of(L"\r\n") == std::wstring::npos;
@@ -1358,7 +1365,8 @@ HRESULT GridControl::AutoSize(long c1, long c2, VARIANT_BOOL equal, long extra) 
     }
     long w = 0;
     for (long r = 0; r < m_.rows(); ++r) {
-      const std::wstring& t = m_.Text(r, c);
+      std::wstring listed;
+      const std::wstring& t = ShownText(r, c, listed);
       if (t.empty() || !m_.RowShown(r)) continue;
       const bool b = m_.Style(r, c).bold;
       auto [it, fresh] = measured[b ? 1 : 0].try_emplace(t, 0);
@@ -1729,7 +1737,8 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
       DrawTextW(dc, L"...", 3, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
   }
-  const std::wstring& t = m_.Text(r, c);
+  std::wstring listed;
+  const std::wstring& t = ShownText(r, c, listed);
   if (!t.empty() && !editing_here && text.right > text.left) {
     int al = s.alignment >= 0 ? s.alignment : (fixed ? kAlignLeftCenter : m_.Col(c).alignment);
     if (al == kAlignGeneral) {

@@ -84,6 +84,26 @@ ComboList ParseComboList(std::wstring_view text) {
   return out;
 }
 
+bool ComboListShows(std::wstring_view list, std::wstring_view value, std::wstring& shown) {
+  if (list.find(L'#') == std::wstring_view::npos || value.empty()) return false;
+  long wanted = 0;
+  if (!ParseLong(value, &wanted)) return false;
+  while (!list.empty()) {
+    const std::size_t bar = list.find(L'|');
+    const std::wstring_view entry = list.substr(0, bar);
+    const std::size_t semi = entry.find(L';');
+    long n = 0;
+    if (!entry.empty() && entry.front() == L'#' && semi != std::wstring_view::npos &&
+        ParseLong(entry.substr(1, semi - 1), &n) && n == wanted) {
+      shown.assign(entry.substr(semi + 1));
+      return true;
+    }
+    if (bar == std::wstring_view::npos) break;
+    list.remove_prefix(bar + 1);
+  }
+  return false;
+}
+
 int NextCheckValue(int value) {
   switch (value) {
     case kChecked:

@@ -135,6 +135,10 @@ struct ComboList {
 /// Parses the drop-down list syntax: entries split on "|" (a trailing one adds nothing), a
 /// leading "|" for editable text, "#n;text" for item data, "..." and "|..." for a button.
 ComboList ParseComboList(std::wstring_view text);
+/// The text a cell of a column with that drop-down list shows: when the list gives item data
+/// ("#n;text") and the value is the whole number n of an item, that item's text. True then;
+/// false (shown untouched) for any other value or list.
+bool ComboListShows(std::wstring_view list, std::wstring_view value, std::wstring& shown);
 /// The next value of a check cell on a click: 1 <-> 2, 3 -> 5 -> 4 -> 3; others stay.
 int NextCheckValue(int value);
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "common/services/help_strings.h"
 #include "panels/compare/compare_host.h"
 #include "panels/compare/heatsink_sample.h"
 #include "panels/flyout/flyout_dialog.h"
@@ -147,7 +148,9 @@ TEST_F(CompareHostTest, TheHostObjectOpensTheComparePanelWithItsPagesAndGrids) {
   const auto& rows = compare.FeatureList().rows();
   ASSERT_EQ(list.GetRows(), static_cast<int>(rows.size()) + 1);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    EXPECT_EQ(std::wstring(list.GetText(static_cast<int>(r) + 1, 0).c_str()), rows[r].text);
+    const std::wstring text = rows[r].textId ? LoadModuleString(static_cast<UINT>(rows[r].textId)).GetString()
+                                             : rows[r].text;
+    EXPECT_EQ(std::wstring(list.GetText(static_cast<int>(r) + 1, 0).c_str()), text);
     EXPECT_EQ(list.GetCellCheckState(static_cast<int>(r) + 1, 1), rows[r].state);
   }
   // Grouped by kind, each group row carries its kind's title.
@@ -382,6 +385,121 @@ TEST_F(CompareHostTest, ThePanelsOwnToolbarNamesCompareAndTogglesInteractiveUpda
   EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdInteractiveUpdate, 0), 0);
 }
 
+// The panel's toolbar as a table: each button's command, picture and tip string, with the
+// separators between; close and OK read the panel's own tips, the others the host's; the
+// compare button's caption is its string; help opens the compare topic.
+TEST_F(CompareHostTest, TheToolbarsButtonsPicturesAndTipsAreThePanels) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  auto* bar = dynamic_cast<CCompareToolBar*>(control->Frame()->GetPanels().toolbar.get());
+  ASSERT_NE(bar, nullptr);
+  struct Button {
+    int command;  // 0: a separator
+    const wchar_t* picture;
+    BYTE kind;
+    int tip;
+    const wchar_t* tipText;
+  };
+  const Button buttons[] = {
+      {kCmdCompare, L"IDB_DB_COMPARE", BTNS_BUTTON, 16057, L"Compare\nCompare the chosen configurations"},
+      {kCmdStop, L"IDB_DB_STOP", BTNS_BUTTON, 16058, L"Stop\nStop the comparison"},
+      {0, nullptr, BTNS_SEP, 0, nullptr},
+      {kCmdSaveAll, L"IDB_A_SAVE_ALL_RESULTS_TO_FOLDER", BTNS_BUTTON, 16364,
+       L"Save all results\nSave the results of every configuration to a folder"},
+      {0, nullptr, BTNS_SEP, 0, nullptr},
+      {kCmdInteractiveUpdate, L"IDB_A_INTERCATIVE_UPDATE", BTNS_CHECK, 16468,
+       L"Interactive update\nCompare again whenever the choice changes"},
+  };
+  ASSERT_GE(bar->SendMessage(TB_BUTTONCOUNT), static_cast<LRESULT>(std::size(buttons)));
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    const Button& want = buttons[i];
+    SCOPED_TRACE(i);
+    TBBUTTON got{};
+    ASSERT_TRUE(bar->SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&got)));
+    EXPECT_EQ(got.fsStyle & (BTNS_SEP | BTNS_CHECK), want.kind);
+    if (!want.command) continue;
+    EXPECT_EQ(got.idCommand, want.command);
+    EXPECT_GE(got.iBitmap, 0) << "the picture loads";
+    EXPECT_EQ(got.iBitmap, bar->AddBitmap(want.picture, nullptr)) << platform::ToUtf8(want.picture);
+    EXPECT_EQ(CCompareToolBar::TipString(static_cast<UINT>(want.command)), want.tip);
+    mfc::CString tip;
+    ASSERT_TRUE(bar->GetButtonText(static_cast<UINT>(want.command), tip));
+    EXPECT_EQ(std::wstring(tip.GetString()), want.tipText);
+  }
+  for (const int other : {kCmdExpandAll, kCmdSort})
+    EXPECT_EQ(bar->SendMessage(TB_COMMANDTOINDEX, static_cast<WPARAM>(other)), -1)
+        << other << ": an option of the definition page's menus, not of the toolbar";
+
+  const std::pair<int, const wchar_t*> systemTips[] = {{kCmdClose, L"Close\nClose the panel"},
+                                                       {kCmdOK, L"OK\nClose the panel"}};
+  for (const auto& [command, words] : systemTips) {
+    mfc::CString tip;
+    ASSERT_TRUE(bar->GetButtonText(static_cast<UINT>(command), tip));
+    EXPECT_EQ(std::wstring(tip.GetString()), words) << command;
+  }
+  EXPECT_EQ(CCompareToolBar::TipString(kCmdClose), 16054);
+  EXPECT_EQ(CCompareToolBar::TipString(kCmdOK), 16053);
+  EXPECT_EQ(CCompareToolBar::TipString(5132), 0) << "help's tip is the host's";
+  mfc::CString help;
+  ASSERT_TRUE(bar->GetButtonText(5132, help));
+  EXPECT_EQ(std::wstring(help.GetString()), std::wstring(LoadModuleString(5132).GetString()));
+
+  wchar_t caption[64] = {};
+  TBBUTTONINFOW info{};
+  info.cbSize = sizeof info;
+  info.dwMask = TBIF_TEXT;
+  info.pszText = caption;
+  info.cchText = 64;
+  ASSERT_GE(bar->SendMessage(TB_GETBUTTONINFOW, kCmdCompare, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(std::wstring(caption), std::wstring(LoadModuleString(CCompareToolBar::kCompareCaptionString).GetString()));
+
+  std::vector<std::string> topics;
+  const services::HelpSystem old = services::SetHelpSystem(
+      {[](const std::wstring&) {}, [&](const std::string& topic) { topics.push_back(topic); }});
+  EXPECT_TRUE(panel->ShowHelp());
+  services::SetHelpSystem(old);
+  EXPECT_EQ(topics, std::vector<std::string>{"hlp_compare"});
+}
+
+// The definition page's fixed texts are its strings: the tab title, both headers, the
+// all-features row and the projects' root.
+TEST_F(CompareHostTest, TheDefinitionPagesTitlesAndRowsReadTheirStrings) {
+  CTabrixCtrl* control = Open();
+  CCompareTabrixFrame* panel = Panel(control);
+  ASSERT_NE(panel, nullptr);
+  CCompareTabItem* definition = panel->Pages().Find(L"");
+  ASSERT_NE(definition, nullptr);
+  ASSERT_EQ(definition->Grids().size(), 2u);
+  auto& list = *definition->Grids()[0].grid;
+  auto& tree = *definition->Grids()[1].grid;
+  const auto& rows = panel->Compare().FeatureList().rows();
+  int all = -1;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].kind == CompareListRow::Kind::kAll) all = static_cast<int>(r) + 1;
+  ASSERT_GT(all, 0);
+  ASSERT_GT(tree.GetRows(), 1);
+  struct Text {
+    const char* what;
+    std::wstring shown;
+    int string;
+    const wchar_t* words;
+  };
+  const Text texts[] = {
+      {"tab title", Titles(*panel).at(0), kDefinitionTitleString, L"Definition"},
+      {"features header", list.GetText(0, 0).c_str(), kFeaturesHeaderString, L"Features to compare"},
+      {"all-features row", list.GetText(all, 0).c_str(), kAllFeaturesString, L"All features"},
+      {"configurations header", tree.GetText(0, 0).c_str(), kConfigurationsHeaderString, L"Configurations"},
+      {"projects' root", tree.GetText(1, 0).c_str(), kProjectsString, L"Projects"},
+  };
+  for (const Text& t : texts) {
+    EXPECT_EQ(t.shown, std::wstring(LoadModuleString(static_cast<UINT>(t.string)).GetString())) << t.what;
+    EXPECT_EQ(t.shown, t.words) << t.what;
+  }
+  EXPECT_EQ(std::wstring(LoadModuleString(kFeaturesHeaderEmbeddedString).GetString()), L"Features to compare");
+  EXPECT_EQ(std::wstring(LoadModuleString(kAllGoalsString).GetString()), L"All goals");
+}
+
 TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesTheStrip) {
   CTabrixCtrl* control = Open();
   CCompareTabrixFrame* panel = Panel(control);
@@ -391,6 +509,8 @@ TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesT
     bool enabled;
     int checked;
   };
+  // The grouping and sort options are commands of the definition page's menus: their states
+  // come from the frame as the toolbar's do.
   for (const Expect& e : {Expect{kCmdCompare, true, 0}, Expect{kCmdStop, false, 0}, Expect{kCmdSort, true, 0},
                           Expect{kCmdExpandAll, true, 0}, Expect{kCmdInteractiveUpdate, true, 0}}) {
     const auto ui = State(control, e.id);
@@ -403,13 +523,10 @@ TEST_F(CompareHostTest, TheToolbarCommandsFollowTheFrameAndUncheckingAllEmptiesT
   HWND bar = control->Frame()->GetPanels().toolbar->m_hWnd;
   EXPECT_NE(SendMessageW(bar, TB_ISBUTTONENABLED, kCmdCompare, 0), 0);
   EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONENABLED, kCmdStop, 0), 0);
-  EXPECT_EQ(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdSort, 0), 0);
-  // The sort option, through the outer frame's routing, checks its button.
+  // The sort option, through the outer frame's routing, is checked.
   control->Frame()->OnCmdMsg(kCmdSort, mfc::CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(panel->Compare().sorted);
   EXPECT_EQ(State(control, kCmdSort).checked, 1);
-  ui::test::Advance(600);
-  EXPECT_NE(SendMessageW(bar, TB_ISBUTTONCHECKED, kCmdSort, 0), 0);
   // Unchecking the goals row and the all-features row leaves nothing to compare: only the
   // definition page stays and the compare button goes grey.
   const auto& rows = panel->Compare().FeatureList().rows();
@@ -1337,6 +1454,7 @@ TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
   ASSERT_NE(page, nullptr);
   auto& grid = *page->Grids()[0].grid;
   ASSERT_EQ(grid.GetCols(), 3);
+  std::vector<platform::winapi::MenuItem> shown;
   const auto rightClick = [&](int row, int col, UINT choice) {
     RECT cell{};
     EXPECT_TRUE(grid.GetCellRect(row, col, cell));
@@ -1348,6 +1466,7 @@ TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
         ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     ui::test::Pump();
     std::vector<UINT> ids;
+    if (!Modal().Records().empty()) shown = Modal().Records().back().items;
     if (!Modal().Records().empty())
       for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
     Modal().VerifyAndReset();
@@ -1356,10 +1475,19 @@ TEST_F(CompareHostTest, TheTablesContextMenuOffersAColumnAsTheReference) {
   using Ids = std::vector<UINT>;
   EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "a data cell";
   EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the first column";
-  EXPECT_EQ(rightClick(0, 2, kCmdMakeReference), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(rightClick(0, 2, kCmdMakeReference), (Ids{kCmdCopy, kCmdCopyAll, 0, kCmdMakeReference}));
+  ASSERT_EQ(Modal().Records().size(), 0u);
+  {
+    // The reference item reads its string, after a separator.
+    const auto& items = shown;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_TRUE(items[2].separator);
+    EXPECT_EQ(items[3].text, std::wstring(LoadModuleString(16049).GetString()));
+    EXPECT_EQ(items[3].text, L"Use as reference");
+  }
   EXPECT_EQ(points->reference, (znq_compare::CompareItemKey{L"{B}", L"Tall fins"}));
   // (Two right-clicks in a row on one cell would make a double click: the cells alternate.)
-  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll, kCmdMakeReference}));
+  EXPECT_EQ(rightClick(0, 1, 0), (Ids{kCmdCopy, kCmdCopyAll, 0, kCmdMakeReference}));
   EXPECT_EQ(rightClick(0, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the reference's own column";
   // An item that cannot be used is not offered.
   points->items[0].hasError = true;
@@ -2099,6 +2227,7 @@ TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
     EXPECT_TRUE(grid.GetCellRect(row, col, cell));
     return ui::test::Input::At(grid.GetHwnd(), (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
   };
+  std::vector<platform::winapi::MenuItem> shown;
   const auto rightClick = [&](int row, int col, UINT choice) {
     if (choice)
       Modal().ExpectMenu().Choose(choice);
@@ -2107,6 +2236,7 @@ TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
     ui::test::Input::RightClick(at(row, col));
     ui::test::Pump();
     std::vector<UINT> ids;
+    if (!Modal().Records().empty()) shown = Modal().Records().back().items;
     if (!Modal().Records().empty())
       for (const auto& item : Modal().Records().back().items) ids.push_back(item.id);
     Modal().VerifyAndReset();
@@ -2116,6 +2246,9 @@ TEST_F(CompareHostTest, TheResultsExportTableOpensAColumnsResultFolder) {
   EXPECT_EQ(rightClick(1, 2, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "an item without results";
   EXPECT_EQ(rightClick(0, 0, 0), (Ids{kCmdCopy, kCmdCopyAll})) << "the row names";
   EXPECT_EQ(rightClick(1, 1, kCmdOpenResultFolder), (Ids{kCmdCopy, kCmdCopyAll, kCmdOpenResultFolder}));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].text, std::wstring(LoadModuleString(15023).GetString()));
+  EXPECT_EQ(shown[2].text, L"Open folder");
   EXPECT_EQ(opened, std::vector<std::wstring>{L"/results/default"});
   ASSERT_FALSE(results->asked.empty());
   EXPECT_EQ(results->asked.back(), (std::pair<int, std::wstring>{0, L"Default"}));

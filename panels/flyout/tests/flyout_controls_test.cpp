@@ -167,6 +167,29 @@ TEST_F(OptionsTest, EveryLabelHoldsItsTextWhateverTheMode) {
   }
 }
 
+// The core limit's no-limit entry and the two engine modes are UI strings 6381, 5804 and 5805.
+TEST_F(OptionsTest, ChoicesReadTheirUiStrings) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"#" + std::to_wstring(id); });
+  Flyout::StudyOptions& o = Open(modeVANTOR);
+  const long filled = options->SetOptions(Computers(), StudyOptionsRecord());
+  services::SetUIStringSource(oldSource);
+  ASSERT_EQ(filled, 0);
+  auto entries = [&](int id) {
+    std::vector<std::wstring> texts;
+    HWND combo = o.Item(id);
+    const auto count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[64] = {};
+      ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.emplace_back(text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(entries(Flyout::StudyOptions::kCores),
+            (std::vector<std::wstring>{L"#6381", L"1", L"2", L"3", L"4", L"5", L"6"}));
+  EXPECT_EQ(entries(Flyout::StudyOptions::kMethod), (std::vector<std::wstring>{L"#5804", L"#5805"}));
+}
+
 TEST_F(OptionsTest, EngineParetoRowFollowsTheMethod) {
   Flyout::StudyOptions& o = Open(modeVANTOR);
   StudyOptionsRecord record;

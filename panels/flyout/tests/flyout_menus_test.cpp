@@ -178,6 +178,82 @@ TEST_F(MenusTest, TheDeleteKeyOnASelectionBoxRemovesItsCurrentItem) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The texts the menus, prompts and messages take from the UI strings
+
+/// A shown item: its command (0 for a separator) and its text.
+using MenuText = std::pair<UINT, std::wstring>;
+
+std::vector<MenuText> ShownTexts() {
+  std::vector<MenuText> entries;
+  for (const auto& record : Modal().Records())
+    if (record.kind == ui::test::ModalRecord::kMenu)
+      for (const auto& item : record.items)
+        entries.emplace_back(item.separator ? 0u : item.id, item.separator ? L"" : item.text);
+  return entries;
+}
+
+// Every text is the UI string of its number: a source that answers "#" and the number shows
+// which string each item, prompt and message reads.
+TEST_F(MenusTest, MenusPromptsAndMessagesReadTheirUiStrings) {
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"#" + std::to_wstring(id); });
+  struct Restore {
+    services::UIStringSource old;
+    ~Restore() { services::SetUIStringSource(old); }
+  } restore{oldSource};
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutSelectionBox> box;
+  ASSERT_EQ(dialog->AddSelectionBox(box, 0), 0);
+  auto& selection = *dynamic_cast<SelectionBox*>(box.get());
+  FlyoutConnection extra = selection.ConnectContextCommand([] {});
+  int id = 0;
+  ASSERT_EQ(box->AddItem(L"a", &id), 0);
+  ::SendMessageW(selection.List(), LB_SETCURSEL, 0, 0);
+  Answer(0);
+  selection.ShowContextMenu(POINT{20, 20});
+  EXPECT_EQ(ShownTexts(), (std::vector<MenuText>{{6444, L"#252"}, {0, L""}, {6394, L"#6393"}, {6396, L"#6395"}}));
+  Forget();
+  extra = FlyoutConnection();
+  box.reset();  // the list takes its content alone
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutListEdit> list;
+  ASSERT_EQ(dialog->AddListEdit(list), 0);
+  znq_shared_array<CZNQString> values;
+  values.push_back(CZNQString(L"10"));
+  ASSERT_EQ(list->SetValues(values), 0);
+  auto& listEdit = *dynamic_cast<ListEdit*>(list.get());
+  EXPECT_EQ(listEdit.Grid()->GetText(listEdit.NewRow(), 1).str(), L"#6366") << "the new-value placeholder";
+  znq_shared_array<int> rows;
+  rows.push_back(0);
+  listEdit.Grid()->SelectRows(rows, false);
+  Answer(0);
+  listEdit.ShowListMenu(POINT{30, 30});
+  EXPECT_EQ(ShownTexts(), (std::vector<MenuText>{{6318, L"#6319"}, {769, L"#5044"}, {770, L"#41331"}}));
+  Forget();
+  panel.events.messages.clear();
+  listEdit.PasteText(L"20\n", 0);  // no validator: refused
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{L"#7115"}));
+  list.reset();
+
+  boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
+  ASSERT_EQ(dialog->AddTableEdit(table), 0);
+  IZNQParametricStudyFlyoutTableEdit::Columns columns;
+  znq_shared_array<CZNQString> column;
+  column.push_back(CZNQString(L"1"));
+  columns.push_back(column);
+  ASSERT_EQ(table->SetTable(columns), 0);
+  auto& tableEdit = *dynamic_cast<TableEdit*>(table.get());
+  EXPECT_EQ(tableEdit.Grid()->GetText(tableEdit.NewRow(), 1).str(), L"#6366") << "the new-row prompt";
+  tableEdit.Grid()->GetGrid()->Select(1, 1, 1, 1);
+  Answer(0);
+  tableEdit.ShowTableMenu(POINT{40, 40});
+  EXPECT_EQ(ShownTexts(), (std::vector<MenuText>{{768, L"#6319"}, {769, L"#5044"}, {770, L"#41331"}}));
+  Forget();
+  panel.events.messages.clear();
+  tableEdit.PasteAppend(L"2\n");  // no validator: refused
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{L"#7115"}));
+}
+
+// ---------------------------------------------------------------------------------------------
 // List edit
 
 class ListMenuTest : public MenusTest {
@@ -254,7 +330,7 @@ TEST_F(ListMenuTest, MenuRemovesCopiesAndPastesOverTheSelection) {
     Forget();
     EXPECT_EQ(Column(), c.left);
     EXPECT_EQ(Control().NewRow(), static_cast<int>(c.left.size()));
-    EXPECT_EQ(Control().Grid()->GetText(Control().NewRow(), 1), CZNQString(ListEdit::kNewValueText));
+    EXPECT_EQ(Control().Grid()->GetText(Control().NewRow(), 1), CZNQString(services::LoadUIString(ListEdit::kNewValueString).c_str()));
     EXPECT_EQ(Control().Grid()->GetText(Control().NewRow(), 0), CZNQString(std::to_wstring(c.left.size() + 1).c_str()))
         << "all rows renumbered";
     EXPECT_TRUE(panel.events.messages.empty()) << "a refused menu paste leaves the telling to the validator";
@@ -280,7 +356,7 @@ TEST_F(ListMenuTest, MenuCopyLeavesOutTheNumbersAndOpensOnlyOverASelection) {
   Answer(769);
   Control().ShowListMenu(POINT{30, 30});
   Forget();
-  EXPECT_NE(ui::test::ReadClipboardText().find(ListEdit::kNewValueText), std::wstring::npos);
+  EXPECT_NE(ui::test::ReadClipboardText().find(services::LoadUIString(ListEdit::kNewValueString)), std::wstring::npos);
 
   // Ctrl+C on the grid leaves the new-value row out, and so the row numbers.
   RECT cell{};
@@ -295,7 +371,7 @@ TEST_F(ListMenuTest, MenuCopyLeavesOutTheNumbersAndOpensOnlyOverASelection) {
   ui::test::Input::Key('C', ui::test::Input::kCtrl);
   const std::wstring keyed = ui::test::ReadClipboardText();
   EXPECT_NE(keyed.find(L"20"), std::wstring::npos);
-  EXPECT_EQ(keyed.find(ListEdit::kNewValueText), std::wstring::npos);
+  EXPECT_EQ(keyed.find(services::LoadUIString(ListEdit::kNewValueString)), std::wstring::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,7 +421,7 @@ class TableMenuTest : public MenusTest {
   void ExpectNumbered() {
     FlexGrid::IFlexGrid& grid = *Control().Grid();
     ASSERT_EQ(Control().NewRow(), grid.GetRows() - 1) << "the new-row row stays last";
-    EXPECT_EQ(grid.GetText(Control().NewRow(), 1), CZNQString(TableEdit::kNewRowText));
+    EXPECT_EQ(grid.GetText(Control().NewRow(), 1), CZNQString(services::LoadUIString(TableEdit::kNewRowString).c_str()));
     for (int r = 1; r < grid.GetRows(); ++r) EXPECT_EQ(grid.GetText(r, 0), CZNQString(std::to_wstring(r).c_str()));
   }
   boost::shared_ptr<IZNQParametricStudyFlyoutTableEdit> table;
@@ -392,7 +468,7 @@ TEST_F(TableMenuTest, MenuStatesAndCommands) {
     ExpectNumbered();
     EXPECT_EQ(panel.events.messages.size(), c.messages);
     if (c.messages) {
-      EXPECT_EQ(panel.events.messages[0], TableEdit::kPasteRefusedText);
+      EXPECT_EQ(panel.events.messages[0], services::LoadUIString(TableEdit::kPasteRefusedString));
     }
   }
 }
@@ -431,7 +507,7 @@ TEST_F(TableMenuTest, KeysDeleteRowsAppendPastesAndCopyWithoutNumbers) {
   const std::wstring copied = ui::test::ReadClipboardText();
   EXPECT_NE(copied.find(L"1\t10"), std::wstring::npos);
   EXPECT_NE(copied.find(L"2\t20"), std::wstring::npos);
-  EXPECT_EQ(copied.find(TableEdit::kNewRowText), std::wstring::npos);
+  EXPECT_EQ(copied.find(services::LoadUIString(TableEdit::kNewRowString)), std::wstring::npos);
 
   // Delete over the header and both rows removes the data rows only.
   Select(0, 1, 3, 2);

@@ -228,6 +228,7 @@ TEST_F(GridControlsTest, ExpansionStateOutlivesTheSelector) {
 TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   boost::shared_ptr<IZNQParametricStudyFlyoutCompareFeatureSelector> selector;
   ASSERT_EQ(dialog->AddCompareFeatureSelector(selector), 0);
+  auto oldSource = services::SetUIStringSource([](unsigned id) { return L"#" + std::to_wstring(id); });
   auto& control = *dynamic_cast<CompareFeatureSelector*>(selector.get());
   using F = IZNQParametricStudyFlyoutCompareFeatureSelector;
   znq_shared_array<F::Features> groups;
@@ -240,9 +241,12 @@ TEST_F(GridControlsTest, CompareFeatureTreeKeepsParentsInStep) {
   groups.push_back(plots);
   groups.push_back(mesh);
   groups.push_back(cuts);
-  ASSERT_EQ(selector->SetFeatures(groups), 0);
+  const long filled = selector->SetFeatures(groups);
+  services::SetUIStringSource(oldSource);
+  ASSERT_EQ(filled, 0);
   FlexGrid::IFlexGrid& grid = *control.Grid();
   ASSERT_EQ(grid.GetRows(), 7);
+  EXPECT_EQ(grid.GetText(0, 0).str(), L"#10006") << "the root row's title";
   EXPECT_EQ(grid.GetCellCheckState(1, 1), 5) << "Surface plots: partly chosen";
   EXPECT_EQ(grid.GetCellCheckState(5, 1), 3) << "Cut plots: fully chosen";
   EXPECT_EQ(grid.GetCellCheckState(0, 1), 5) << "the root: some groups fully chosen";
@@ -475,7 +479,7 @@ TEST_F(GridControlsTest, ListEditValidatesEditsAndPastes) {
   panel.events.messages.clear();
   control.PasteText(L"5\nfive\n", 0);
   EXPECT_EQ(control.Count(), 4);
-  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{ListEdit::kPasteRefusedText}));
+  EXPECT_EQ(panel.events.messages, (std::vector<std::wstring>{services::LoadUIString(ListEdit::kPasteRefusedString)}));
   control.PasteText(L"5\n6\n", 1);
   EXPECT_EQ(control.Count(), 6);
   EXPECT_EQ(grid.GetText(1, 1), CZNQString(L"5 mm"));
@@ -531,7 +535,7 @@ TEST_F(GridControlsTest, TableEditAppendsARowOnceItsCellsAreFilled) {
   EXPECT_EQ(grid.GetText(0, 2), CZNQString(L"<2>"));
   EXPECT_EQ(grid.GetText(2, 0), CZNQString(L"2"));
   EXPECT_EQ(control.NewRow(), 3);
-  EXPECT_EQ(grid.GetText(3, 1), CZNQString(TableEdit::kNewRowText));
+  EXPECT_EQ(grid.GetText(3, 1), CZNQString(services::LoadUIString(TableEdit::kNewRowString).c_str()));
 
   IZNQParametricStudyFlyoutTableEdit::Columns read;
   EXPECT_EQ(table->GetTable(read), 3) << "without a validator nothing is valid";
@@ -592,7 +596,8 @@ TEST_F(GridControlsTest, MaterialSelectorListsPathsAndKeepsTheChosenOrder) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"Air []"), texts.end());
 
   std::vector<std::wstring> added;
-  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
+  FlyoutConnection c =
+      selector->ConnectMaterialAdded([&](const wchar_t* t) { added.push_back(t ? t : L"(null)"); });
   ASSERT_EQ(selector->SelectItem(aluminium), 0);
   Click(::GetParent(combo), MaterialSelector::kAdd);
   EXPECT_EQ(added, (std::vector<std::wstring>{L"Aluminium"}));
@@ -631,12 +636,13 @@ TEST_F(GridControlsTest, MaterialSelectorFollowsTheTreeAndRemovesTheSelectedRows
   ui::test::Pump();
   HWND combo = control.Item(MaterialSelector::kCombo);
   std::vector<std::wstring> added;
-  FlyoutConnection c = selector->ConnectMaterialAdded([&](const CZNQString& t) { added.push_back(t.str()); });
+  FlyoutConnection c =
+      selector->ConnectMaterialAdded([&](const wchar_t* t) { added.push_back(t ? t : L"(null)"); });
 
   // Nothing picked: the add button raises the signal with a null text and adds nothing.
   ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   Click(::GetParent(combo), MaterialSelector::kAdd);
-  EXPECT_EQ(added, (std::vector<std::wstring>{L""}));
+  EXPECT_EQ(added, (std::vector<std::wstring>{L"(null)"}));
 
   ui::test::Input::Click(CellCentre(tree, 1, 0));
   ui::test::Pump();

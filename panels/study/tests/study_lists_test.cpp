@@ -113,7 +113,7 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
     ASSERT_EQ(list.SetParameter(0, row), 0);
     EXPECT_EQ(grid.GetText(1, 0).str(), c.column0);
     EXPECT_EQ(grid.GetText(1, 1).str(), L"12 W");
-    EXPECT_EQ(grid.GetText(1, 2).str(), ParamList::KindText(c.kind));
+    EXPECT_EQ(grid.GetText(1, 2).str(), std::to_wstring(c.kind)) << "the kind's number, shown by its list";
     EXPECT_EQ(grid.GetText(1, 3).str(), c.column3);
     EXPECT_EQ(grid.GetText(1, 4).str(), L"10; 12; 14");
     EXPECT_TRUE(HasPicture(list, 1, 2)) << "the kind's picture beside its name";
@@ -121,6 +121,13 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
   }
   EXPECT_NE(ParamList::KindText(VARIATION_MIN_MAX), ParamList::KindText(VARIATION_DISCRETE));
   EXPECT_EQ(ParamList::KindText(VARIATION_VANTOR_MIN_MAX), ParamList::KindText(VARIATION_MIN_MAX));
+  // The value list of the kind column: the kinds in order, 4 and 6 sharing one text.
+  const int texts[] = {6310, 6311, 6312, 6313, 6415, 6415, 45149};
+  const int kinds[] = {0, 1, 2, 3, 4, 6, 5};
+  std::wstring expected;
+  for (int i = 0; i < 7; ++i)
+    expected += (i ? L"|#" : L"#") + std::to_wstring(kinds[i]) + L";" + PanelText(texts[i]);
+  EXPECT_EQ(grid.GetColComboList(2).str(), expected);
 
   // The count column means nothing where the study makes the values; the hint hides the rest.
   struct ModeCase {
@@ -164,14 +171,14 @@ TEST_F(StudyListsTest, TheParameterListsMenuDeleteKeyAndDoubleClickReachTheContr
   ui::test::Pump();
   ASSERT_EQ(MenusShown().size(), 1u);
   const std::vector<UINT> offered = MenusShown()[0];
-  EXPECT_NE(std::find(offered.begin(), offered.end(), 6299u), offered.end()) << "edit";
-  EXPECT_NE(std::find(offered.begin(), offered.end(), 6298u), offered.end()) << "remove";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 7063u), offered.end()) << "edit";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), 6318u), offered.end()) << "remove";
   EXPECT_EQ(std::find(offered.begin(), offered.end(), 6522u), offered.end()) << "calibration only";
   Modal().VerifyAndReset();
   EXPECT_EQ(ParameterCount(), before) << "a dismissed menu does nothing";
 
   // Remove from the menu.
-  Modal().ExpectMenu().Choose(6298);
+  Modal().ExpectMenu().Choose(6318);
   Input::Click(CellCentre(list, 1, 0));
   Input::RightClick(CellCentre(list, 1, 0));
   ui::test::Pump();
@@ -218,7 +225,10 @@ TEST_F(StudyListsTest, CtrlCCopiesTheSelectedParametersWithoutTheKindColumn) {
   EXPECT_NE(copied.find(grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" + grid.GetText(1, 3).str()),
             std::wstring::npos)
       << platform::ToUtf8(copied);
-  EXPECT_EQ(copied.find(grid.GetText(1, 2).str()), std::wstring::npos) << "the kind stays behind";
+  // The kind stays behind: the row's line holds the other four columns alone.
+  const std::wstring line = grid.GetText(1, 0).str() + L"\t" + grid.GetText(1, 1).str() + L"\t" +
+                            grid.GetText(1, 3).str() + L"\t" + grid.GetText(1, 4).str();
+  EXPECT_EQ(copied.substr(0, copied.find_first_of(L"\r\n")), line) << platform::ToUtf8(copied);
 }
 
 TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
@@ -232,12 +242,14 @@ TEST_F(StudyListsTest, TheParameterListOffersNothingWhenEveryCommandIsOff) {
     frame->Page(tabInput).SetButtonState(b, 0);
   EXPECT_TRUE(list.MenuCommands().empty());
   frame->Page(tabInput).SetButtonState(btnEditParameter, 1);
-  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{6299}));
+  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{7063}));
   study->SetStudyMode(modeCalibration);
   frame->Page(tabInput).SetButtonState(btnMarkCalibrationParameter, 1);
   for (int b : {btnEditParameter, btnRemoveParameters, btnCombineParameters, btnSeparateParameters})
     frame->Page(tabInput).SetButtonState(b, 0);
-  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{6522})) << "a calibration study marks its parameter";
+  EXPECT_TRUE(list.MenuCommands().empty()) << "the calibrated parameter alone opens no menu";
+  frame->Page(tabInput).SetButtonState(btnRemoveParameters, 1);
+  EXPECT_EQ(list.MenuCommands(), (std::vector<int>{6318, 6522})) << "a calibration study marks its parameter";
 }
 
 TEST_F(StudyListsTest, TheGoalListTakesTheDeleteKeyAndItsMenu) {
@@ -253,7 +265,7 @@ TEST_F(StudyListsTest, TheGoalListTakesTheDeleteKeyAndItsMenu) {
   Input::RightClick(CellCentre(list, 1, 0));
   ui::test::Pump();
   ASSERT_EQ(MenusShown().size(), 1u);
-  EXPECT_EQ(MenusShown()[0].front(), 6409u) << "remove first";
+  EXPECT_EQ(MenusShown()[0].front(), 6318u) << "remove first";
   Modal().VerifyAndReset();
 
   Input::Click(CellCentre(list, 1, 0));
@@ -261,7 +273,7 @@ TEST_F(StudyListsTest, TheGoalListTakesTheDeleteKeyAndItsMenu) {
   EXPECT_EQ(GoalCount(), before - 1);
   EXPECT_EQ(static_cast<int>(list.RowTexts().size()), GoalCount());
 
-  Modal().ExpectMenu().Choose(6409);
+  Modal().ExpectMenu().Choose(6318);
   Input::Click(CellCentre(list, 1, 0));
   Input::RightClick(CellCentre(list, 1, 0));
   ui::test::Pump();
@@ -331,29 +343,98 @@ TEST_F(StudyListsTest, TheGoalListsShowTargetConstraintsObjectiveWeightAndBounds
 }
 
 // The output list's menu offers what its columns show: only removing where it lists the goals
-// alone, the target and the bounds too where objective, weight and bounds are shown.
+// alone, the target and the bounds too where objective, weight and bounds are shown; each item
+// is its string's text, greyed by its button.
 TEST_F(StudyListsTest, TheGoalListsMenuFollowsItsColumns) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   GoalList& goals = frame->Goals();
   struct Case {
     VaristadMode mode;
-    std::vector<UINT> offered;
+    std::vector<int> off;  // buttons turned off
+    std::vector<ListMenuItem> items;
   };
-  const Case cases[] = {{modeWhatIf, {6409}}, {modeExternalOptimizer, {6409, 6418, 6446}}};
+  const Case cases[] = {
+      {modeWhatIf, {}, {{6409, 6318, btnRemoveOutputRows}}},
+      {modeExternalOptimizer,
+       {},
+       {{6409, 6318, btnRemoveOutputRows}, {6430, 6429, btnEditGoalTarget}, {6484, 6431, btnEditGoalBounds}}},
+      {modeExternalOptimizer,
+       {btnEditGoalTarget, btnEditGoalConstraints},
+       {{6409, 6318, btnRemoveOutputRows},
+        {6430, 6429, btnEditGoalTarget, true},
+        {6484, 6431, btnEditGoalBounds, true}}},
+      {modeWhatIf, {btnRemoveOutputRows}, {}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     study->SetStudyMode(c.mode);
     ShowTab(tabOutput);
     ASSERT_FALSE(goals.ShowsHint());
     Input::Click(CellCentre(goals, 1, 0));
-    for (int b : {btnRemoveOutputRows, btnEditGoalTarget, btnEditGoalBounds}) frame->Page(tabOutput).SetButtonState(b, 1);
+    for (int b : {btnRemoveOutputRows, btnEditGoalTarget, btnEditGoalConstraints, btnEditGoalBounds})
+      frame->Page(tabOutput).SetButtonState(b, 1);
+    for (int b : c.off) frame->Page(tabOutput).SetButtonState(b, 0);
+    EXPECT_EQ(goals.MenuItems(), c.items);
+    if (c.items.empty()) continue;
+    // The menu shows the items as the controller's button states make them once it heard of
+    // the selection.
     Modal().ExpectMenu().Dismiss();
     Input::RightClick(CellCentre(goals, 1, 0));
     ui::test::Pump();
-    ASSERT_EQ(MenusShown().size(), 1u);
-    EXPECT_EQ(MenusShown()[0], c.offered);
+    ASSERT_EQ(Modal().Records().size(), 1u);
+    const auto& shown = Modal().Records()[0].items;
+    const std::vector<ListMenuItem> now = goals.MenuItems();
+    ASSERT_EQ(shown.size(), now.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].id, static_cast<UINT>(now[i].command));
+      EXPECT_EQ(now[i].command, c.items[i].command);
+      EXPECT_EQ(shown[i].text, PanelText(now[i].text));
+      EXPECT_EQ(shown[i].grayed, now[i].grayed);
+    }
     Modal().VerifyAndReset();
   }
+  // The criteria page has none of these buttons: its list opens no menu.
+  EXPECT_TRUE(frame->Criteria().MenuItems().empty());
+}
+
+// The parameter list's menu: edit, remove, combine and separate by their strings, each while
+// its button is on; the chosen item presses its button.
+TEST_F(StudyListsTest, TheParameterListsMenuItemsAreTheirStringsAndPressTheirButtons) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabInput);
+  ParamList& list = frame->Parameters();
+  study->SetStudyMode(modeWhatIf);
+  Input::Click(CellCentre(list, 1, 0));
+  for (int b : {btnEditParameter, btnRemoveParameters, btnCombineParameters, btnSeparateParameters})
+    frame->Page(tabInput).SetButtonState(b, 1);
+  const std::vector<ListMenuItem> all = {{251, 7063, btnEditParameter},
+                                         {244, 6318, btnRemoveParameters},
+                                         {7118, 7118, btnCombineParameters},
+                                         {7119, 7119, btnSeparateParameters}};
+  EXPECT_EQ(list.MenuItems(), all);
+  frame->Page(tabInput).SetButtonState(btnCombineParameters, 0);
+  EXPECT_EQ(list.MenuItems(), (std::vector<ListMenuItem>{all[0], all[1], all[3]})) << "an item only while on";
+  Modal().ExpectMenu().Dismiss();
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  ASSERT_EQ(Modal().Records().size(), 1u);
+  std::vector<std::wstring> texts;
+  for (const auto& item : Modal().Records()[0].items) texts.push_back(item.text);
+  Modal().VerifyAndReset();
+  // The controller set the buttons for the one selected parameter of no group: edit and remove.
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"Edit", L"Remove"}));
+  EXPECT_EQ(PanelText(251), L"Edit");
+  EXPECT_EQ(PanelText(244), L"Remove");
+
+  // Edit from the menu opens the parameter's editor, as the edit button does.
+  Modal().ExpectMenu().Choose(7063);
+  Input::Click(CellCentre(list, 1, 0));
+  Input::RightClick(CellCentre(list, 1, 0));
+  ui::test::Pump();
+  Modal().VerifyAndReset();
+  EXPECT_NE(study->GetOpenFlyout(), nullptr) << "the controller heard button 3";
+  study->CloseFlyout();
+  ui::test::Pump();
 }
 
 TEST_F(StudyListsTest, ADoubleClickOnTheBoundsColumnEditsTheGoalsBounds) {

@@ -401,7 +401,7 @@ TEST_F(StudyPanelTest, ListsShowTheirHintWhenEmptyAndTheStudyOtherwise) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy());
   EXPECT_TRUE(frame->Criteria().ShowsHint());
   ASSERT_EQ(frame->Criteria().RowTexts().size(), 1u);
-  EXPECT_EQ(frame->Criteria().RowTexts()[0].substr(0, PanelText(6457).size()), PanelText(6457));
+  EXPECT_EQ(frame->Criteria().RowTexts()[0].substr(0, PanelText(7121).size()), PanelText(7121));
   std::wstring why;
   namespace fs = std::filesystem;
   fs::copy_file(fs::path(TARNWELL_SOURCE_DIR) / "examples/studies/doe-3x3.qjps", dir / "doe.qjps");

@@ -208,6 +208,31 @@ TEST(GridModel, ComboListSyntax) {
   }
 }
 
+// A column whose list gives item data shows a cell holding an item's number as that item's
+// text; every other value, and a list without data, shows the cell's own text.
+TEST(GridModel, AListWithItemDataShowsTheItemOfACellsNumber) {
+  const struct Case {
+    const wchar_t* list;
+    const wchar_t* value;
+    const wchar_t* shown;  // null: the cell's own text
+  } cases[] = {
+      {L"#0;Discrete|#1;Step|#4;Range|#6;Range", L"0", L"Discrete"},
+      {L"#0;Discrete|#1;Step|#4;Range|#6;Range", L"6", L"Range"},
+      {L"#0;Discrete|#1;Step", L"2", nullptr},
+      {L"#0;Discrete|#1;Step", L"Step", nullptr},
+      {L"#0;Discrete|#1;Step", L"", nullptr},
+      {L"#0;Discrete|#1;Step", L"01", L"Step"},
+      {L"a|b", L"0", nullptr},
+      {L"", L"0", nullptr},
+      {L"#z;q|#7", L"7", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::wstring shown = L"untouched";
+    EXPECT_EQ(ComboListShows(c.list, c.value, shown), c.shown != nullptr) << c.list << L" " << c.value;
+    EXPECT_EQ(shown, c.shown ? c.shown : L"untouched") << c.list << L" " << c.value;
+  }
+}
+
 TEST(GridModel, CheckValuesCycle) {
   const int next[8] = {0, 2, 1, 5, 3, 4, 6, 7};
   for (int v = 0; v < 8; ++v) EXPECT_EQ(NextCheckValue(v), next[v]) << v;

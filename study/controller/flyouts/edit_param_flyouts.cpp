@@ -716,7 +716,7 @@ CEditComplexParamFlyoutDlg::CEditComplexParamFlyoutDlg(CParametricStudyDlg* cont
   FillMaterialTree(database, 0, edit_flyout_text::kGroupMaterialCategory, *m_selector, m_tree);
   m_selector->SetChosenMaterials({});
   m_selector->Show(false);
-  AddConnection(m_selector->ConnectMaterialAdded([this](const CZNQString& text) { OnMaterialPicked(text); }));
+  AddConnection(m_selector->ConnectMaterialAdded([this](const wchar_t* text) { OnMaterialPicked(text); }));
 }
 
 CEditComplexParamFlyoutDlg::~CEditComplexParamFlyoutDlg() {
@@ -771,11 +771,12 @@ void CEditComplexParamFlyoutDlg::OnCellClicked(int row, int column, bool& handle
   handled = material;
 }
 
-void CEditComplexParamFlyoutDlg::OnMaterialPicked(const CZNQString& text) {
+void CEditComplexParamFlyoutDlg::OnMaterialPicked(const wchar_t* text) {
   if (!m_selector || !m_table) return;
   m_table->Show(true);
   m_selector->Show(false);
-  if (!text.IsEmpty()) m_table->SetCellText(m_pickerRow, m_pickerColumn, text.c_str());
+  // Nothing picked (a null text) leaves the cell as it was.
+  if (text && *text) m_table->SetCellText(m_pickerRow, m_pickerColumn, text);
 }
 
 bool CEditComplexParamFlyoutDlg::Apply(CZNQString& message) {

@@ -242,7 +242,7 @@ class CEditComplexParamFlyoutDlg : public CEditParamFlyoutDlg {
   void OnCurrentCellChanged(int oldRow, int oldColumn, int row, int column);
   /// A material cell hands the table's place to the material tree.
   void OnCellClicked(int row, int column, bool& handled);
-  void OnMaterialPicked(const CZNQString& text);
+  void OnMaterialPicked(const wchar_t* text);
 
  private:
   bool ApplyList(CZNQString& message);

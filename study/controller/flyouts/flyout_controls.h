@@ -295,8 +295,9 @@ class IZNQParametricStudyFlyoutMaterialSelector : public IZNQParametricStudyFlyo
   virtual long GetChosenMaterials(znq_shared_array<int>& items) = 0;
   /// 11 when an index is unknown.
   virtual long SetChosenMaterials(const znq_shared_array<int>& items) = 0;
-  /// Raised with the material's text when the user adds one (null when nothing is picked).
-  virtual FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>& handler) = 0;
+  /// Raised with the material's text when the user adds one; the text is null when nothing is
+  /// picked and lives only for the call.
+  virtual FlyoutConnection ConnectMaterialAdded(const std::function<void(const wchar_t*)>& handler) = 0;
   virtual long SelectItem(int index) = 0;
 };
 

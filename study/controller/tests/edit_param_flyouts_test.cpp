@@ -540,7 +540,14 @@ TEST_F(ParameterEditors, AMaterialCellIsFilledByPickingInTheTree) {
   table.clicked(1, 1, handled);
   EXPECT_TRUE(handled);
   EXPECT_FALSE(table.shown);
-  flyout->OnMaterialPicked(CZNQString(L"User Defined Alloy"));
+  ASSERT_TRUE(tree.added) << "the editor listens to the selector";
+  // Nothing picked: a null text brings the table back and leaves the cell as it was.
+  tree.added(nullptr);
+  EXPECT_TRUE(table.shown);
+  EXPECT_EQ(table.columns[1][1], L"Steel");
+  table.clicked(1, 1, handled);
+  EXPECT_FALSE(table.shown);
+  tree.added(L"User Defined Alloy");
   EXPECT_TRUE(table.shown);
   EXPECT_EQ(table.columns[1][1], L"User Defined Alloy");
   handled = true;

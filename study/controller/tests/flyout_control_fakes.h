@@ -568,7 +568,12 @@ struct FakeMaterialSelector : IZNQParametricStudyFlyoutMaterialSelector {
     selected.assign(in.begin(), in.end());
     return 0;
   }
-  FlyoutConnection ConnectMaterialAdded(const std::function<void(const CZNQString&)>&) override { return {}; }
+  FlyoutConnection ConnectMaterialAdded(const std::function<void(const wchar_t*)>& handler) override {
+    added = handler;
+    return {};
+  }
+  /// The handler the owner connected to the material-added signal.
+  std::function<void(const wchar_t*)> added;
   long SelectItem(int index) override {
     selected = {index};
     return 0;
