@@ -67,8 +67,6 @@ inline constexpr int kEmptyRange = 14064;
 inline constexpr int kNoTarget = study_strings::kNoTarget;
 /// Our own: the false-position step cannot go on (equal residuals or a value that is not finite).
 inline constexpr int kNoProgress = study_strings::kNoProgress;
-/// Our own: a trial ended without a solved goal value.
-inline constexpr int kNoGoalValue = study_strings::kNoGoalValue;
 }  // namespace run_strings
 
 /// The scenario status a host result code gives. An unknown code is a failure (9), never
