@@ -251,7 +251,7 @@ void CParametricStudyDlg::OnCriterionChanged(const boost::shared_ptr<CGoal>& goa
   if (!goal) return;
   const boost::shared_ptr<CGoal> target = m_definition.GetTargetGoal();
   if (target && target->IsSameId(*goal)) {
-    m_definition.UpdateTargetGoalRow();
+    m_definition.UpdateCriterionRow();
     if (m_mode == modeGoalOptimization) m_table.SetTargetGoal(target);
   } else {
     unsigned index = 0;

@@ -435,7 +435,7 @@ void CParametricStudyDlg::RefreshAllRows() {
   if (!m_view) return;
   for (int i = 0; i < m_definition.GetParameterCount(); ++i) m_definition.UpdateParameterRow(i);
   for (int i = 0; i < m_definition.GetGoalCount(); ++i) m_definition.UpdateGoalRow(i);
-  m_definition.UpdateTargetGoalRow();
+  m_definition.UpdateCriterionRow();
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) m_table.UpdateScenarioRow(i);
   for (int i = 0; i < m_table.GetParameterCount(); ++i) m_table.UpdateParameterColumn(i);
   for (int i = 0; i < m_table.GetGoalCount(); ++i) m_table.UpdateGoalColumn(i);

@@ -98,11 +98,12 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
   } clear{*this};
   if (m_table.GetScenarioCount() == 0) return 0;
 
-  // Results are looked for whatever the reason: a question that does not mention them would
-  // let a rebuild discard solved scenarios unasked.
+  // Results count only where they can be kept; elsewhere the rebuild keeps them anyway, since
+  // no question said they would go (RebuildScenarioTable).
   bool results = false;
-  for (int i = 0; i < m_table.GetScenarioCount() && !results; ++i)
-    results = m_table.GetScenario(i)->HasResults();
+  if (CanKeepResults(reason))
+    for (int i = 0; i < m_table.GetScenarioCount() && !results; ++i)
+      results = m_table.GetScenario(i)->HasResults();
   const bool affected = results || scenariosEdited;
   CZNQString tail;
   if (affected)
@@ -122,8 +123,7 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
       break;
     case 2:
       if (m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration)
-        text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt),
-        options = results ? mboYesNo : mboOk;
+        text = ControllerText(kDesignRebuilt), options = mboOk;
       else if (affected)
         text = withTail({kRemoveParameterColumns}), options = mboYesNo;
       break;
@@ -136,8 +136,7 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
     default:
       if (designModes) {
         if (parametersChanged)
-          text = results ? withTail({kDesignRebuilt}) : ControllerText(kDesignRebuilt),
-          options = results ? mboYesNo : mboOk;
+          text = ControllerText(kDesignRebuilt), options = mboOk;
         else
           return parameterValuesChanged ? 2 : 0;
       } else if (affected && parametersChanged) {
@@ -147,10 +146,8 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
       }
       break;
   }
-  if (options < 0) {
-    // Nothing is asked; solved rows, if any, are kept by the rebuild.
-    return results ? 1 : 0;
-  }
+  // Nothing is asked; solved rows, if any, are kept by the rebuild.
+  if (options < 0) return 0;
   const ZNQMessageBoxResults_e answer = Ask(text, options);
   int result = 2;
   if (answer == mbrOk)
@@ -164,7 +161,7 @@ int CParametricStudyDlg::ConfirmScenarioReset(int reason) {
   return result;
 }
 
-void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) {
+void CParametricStudyDlg::RebuildScenarioTable(int reason, int keepResults) {
   if (!m_view) return;
   m_rebuildRefusal.clear();
   varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
@@ -204,6 +201,8 @@ void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) 
   std::vector<ScenarioPtr> kept;
   std::set<int> keptRows;
   const bool keep = keepResults == 1 || !m_discardAgreed;
+  // The edit mark stays only when the rebuild keeps what the table holds.
+  const bool keepEdits = keepResults == 1 && CanKeepResults(reason);
   m_discardAgreed = false;
   for (int i = 0; i < m_table.GetScenarioCount(); ++i) {
     auto s = m_table.GetScenario(i);
@@ -212,7 +211,7 @@ void CParametricStudyDlg::RebuildScenarioTable(int /*reason*/, int keepResults) 
       keptRows.insert(i);
     }
   }
-  if (!keep) scenariosEdited = false;
+  if (!keepEdits) scenariosEdited = false;
 
   EnsureFolderBackups();
   m_table.Clear(keptRows);

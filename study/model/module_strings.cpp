@@ -63,7 +63,6 @@ const std::map<int, const wchar_t*>& BuiltInTexts() {
       {study_strings::kNoProgress,
        L"Goal optimization: the search cannot go on (the goal gave the same value twice, or a value that is "
        L"not finite)."},
-      {study_strings::kNoGoalValue, L"Goal optimization: a trial ended without a value of the goal."},
   };
   return texts;
 }

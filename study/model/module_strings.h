@@ -58,7 +58,6 @@ inline constexpr int kAllSolved = 14107;
 inline constexpr int kAllSolvedDoe = 32336;
 inline constexpr int kNoTarget = 45291;
 inline constexpr int kNoProgress = 45292;
-inline constexpr int kNoGoalValue = 45293;
 }  // namespace study_strings
 
 /// The text of a resource id; an unknown id gives an empty text.

@@ -280,8 +280,8 @@ void CWhatIfAndDoECalculationController::Run(int studyMode) {
   m_total = CountScenariosToRun();
   CScenarioTable& table = m_handler->GetScenarioTable();
   if (m_total != 0) {
-    if (table.GetGoalCount() == 0 && table.GetSummaryCount() == 0 && !HasComparedItems(m_handler->GetCompareSession()) &&
-        studyMode != 4) {
+    if (table.GetGoalCount() == 0 && table.GetSummaryCount() == 0 &&
+        !HasComparedItems(m_handler->GetCompareSession()) && studyMode != 4) {
       if (m_handler->ShowMessageBox(LoadModuleString(run_strings::kNoOutputsQuestion).c_str(), 4) != 1)
         return;
     }
@@ -388,17 +388,7 @@ bool COptimizeGoalCalculationController::GetTargetValue(double x, double& out) {
       out = goal.targetConstant;
       return std::isfinite(out);
     case TARGET_TABLE: {
-      // Points of equal x give no slope: only distinct abscissae count.
-      std::vector<std::pair<double, double>> points;
-      for (std::size_t i = 0; i < goal.targetTable.size(); ++i) {
-        const auto& p = goal.targetTable[i];
-        if (!std::isfinite(p.first) || !std::isfinite(p.second)) return false;
-        if (!points.empty() && !(p.first > points.back().first)) {
-          if (p.first == points.back().first) continue;
-          return false;  // not ascending: no well-defined interpolation
-        }
-        points.push_back(p);
-      }
+      const auto& points = goal.targetTable;
       const std::size_t n = points.size();
       if (n < 2) return false;
       auto line = [&](std::size_t a, std::size_t b) {
@@ -416,6 +406,7 @@ bool COptimizeGoalCalculationController::GetTargetValue(double x, double& out) {
             out = line(i - 1, i);
             break;
           }
+      // An end segment of two equal abscissae, or a value that is not finite, gives no target.
       return std::isfinite(out);
     }
     case TARGET_DEFINITION: {
@@ -507,8 +498,9 @@ void COptimizeGoalCalculationController::OnScenarioDone() {
   }
   if (!m_currentScenario || !m_targetGoal) return;
   auto criteria = m_currentScenario->GetCriteriaValue();
+  // The trial's row shows why it has no value; the run ends without a message.
   if (!criteria || criteria->state == 0 || m_currentScenario->status != kSolved)
-    return End(Outcome::kNoGoalValue, run_strings::kNoGoalValue);
+    return End(Outcome::kNoGoalValue, 0);
   const double g = criteria->value;
   if (m_currentScenario->discrepancyValue) {
     double b0 = 0;

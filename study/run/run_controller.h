@@ -67,8 +67,6 @@ inline constexpr int kEmptyRange = 14064;
 inline constexpr int kNoTarget = study_strings::kNoTarget;
 /// Our own: the false-position step cannot go on (equal residuals or a value that is not finite).
 inline constexpr int kNoProgress = study_strings::kNoProgress;
-/// Our own: a trial ended without a solved goal value.
-inline constexpr int kNoGoalValue = study_strings::kNoGoalValue;
 }  // namespace run_strings
 
 /// The scenario status a host result code gives. An unknown code is a failure (9), never
@@ -90,17 +88,17 @@ class ICalculationController {
   virtual void Finish();
   virtual void OnScenarioDone() = 0;
   virtual void UpdateProgress() = 0;
-  virtual void Start();
-  virtual void CollectFinishedScenarios(bool final);
-  /// The study options changed during the run. The run controllers read them from the handler
-  /// when they need them, so by default there is nothing to take over.
-  virtual void ApplyStudyOptions() {}
-
   /// The external optimiser's exchange folder; when it is empty the work folder stands in.
   virtual void SetIOFolder(const wchar_t* path) { m_ioFolder = path ? path : L""; }
   virtual CZNQString GetIOFolder() const { return m_ioFolder; }
   virtual void SetWorkFolder(const wchar_t* path) { m_workFolder = path ? path : L""; }
   virtual CZNQString GetWorkFolder() const { return m_workFolder; }
+  virtual void Start();
+  virtual void CollectFinishedScenarios(bool final);
+  /// The study options changed during the run (the study controller's SetStudyOptions calls
+  /// it). The run controllers read them from the handler when they need them, so by default
+  /// there is nothing to take over.
+  virtual void ApplyStudyOptions() {}
 
   bool IsRunning() const { return m_running; }
   bool IsStopRequested() const { return m_stopRequested; }

@@ -332,7 +332,7 @@ void CStudyDefinition::RemoveCriterion() {
   m_signals->outputsRemoved();
 }
 
-void CStudyDefinition::UpdateTargetGoalRow() {
+void CStudyDefinition::UpdateCriterionRow() {
   auto* view = CriteriaList();
   if (!view || !m_criterionGoal) return;
   view->SetGoal(0, CriteriaRow(m_criterionGoal));

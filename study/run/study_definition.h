@@ -130,7 +130,7 @@ class CStudyDefinition {
   void AddCriterion(const boost::shared_ptr<CGoal>& g);
   /// Drops the criterion goal, then asks the criteria list to remove its row.
   void RemoveCriterion();
-  void UpdateTargetGoalRow();
+  void UpdateCriterionRow();
   /// Each list emptied where its view accepts; Changed once.
   void ClearAll();
 

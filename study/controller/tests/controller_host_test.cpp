@@ -182,16 +182,25 @@ struct StudyWithSolvedFolder {
   fs::path folder;
 };
 
+// The scenario tab opened after a parameter's values changed asks whether the solved rows are
+// kept; the answer decides.
+void OpenTheScenarioTabAnswering(StudyWithSolvedFolder& s, ZNQMessageBoxResults_e answer) {
+  s.study->parameterValuesChanged = true;
+  s.view.policy = CMessageBoxPolicy();
+  s.view.policy.AnswerAll(mboYesNoCancel, answer);
+  s.study->OnTabActivated(tabScenarios);
+}
+
 }  // namespace
 
 TEST_F(ControllerOnStandinCore, DiscardedScenarioFolderComesBackWhenTheStudyClosesUnsaved) {
   StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
-  s.view.policy.AnswerAll(mboYesNo, mbrNo);
-  s.study->OnButton(btnRefreshScenarios);
-  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));  // No: nothing moved
-  s.view.policy = CMessageBoxPolicy();
+  OpenTheScenarioTabAnswering(s, mbrCancel);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));  // Cancel: nothing moved
   s.view.policy.AnswerAll(mboYesNo, mbrYes);
   s.study->OnButton(btnRefreshScenarios);
+  EXPECT_TRUE(fs::exists(s.folder / "r_00040.cpt"));  // a refresh keeps solved rows
+  OpenTheScenarioTabAnswering(s, mbrNo);
   EXPECT_FALSE(fs::exists(s.folder));  // moved aside, not deleted
   ASSERT_NE(s.study->GetFolderBackups(), nullptr);
   EXPECT_EQ(s.study->GetFolderBackups()->Count(), 1u);
@@ -201,8 +210,7 @@ TEST_F(ControllerOnStandinCore, DiscardedScenarioFolderComesBackWhenTheStudyClos
 
 TEST_F(ControllerOnStandinCore, SavingCommitsTheRemovalOfDiscardedFolders) {
   StudyWithSolvedFolder s(document, fs::path(document->HostProject()->GetPathObject()->GetFolder()));
-  s.view.policy.AnswerAll(mboYesNo, mbrYes);
-  s.study->OnButton(btnRefreshScenarios);
+  OpenTheScenarioTabAnswering(s, mbrNo);
   ASSERT_FALSE(fs::exists(s.folder));
   znq_shared_array<char> bytes;
   ASSERT_EQ(s.study->SaveSettings(bytes), 0);

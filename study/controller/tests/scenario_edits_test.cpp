@@ -134,6 +134,7 @@ TEST(ScenarioEdits, RemovingAGoalColumnInTheEngineModeAnsweredNoOnlyResyncs) {
   s.study->SetStudyMode(modeVANTOR);
   s.table().AddScenario(s.table().NewScenario());
   s.Solve(0);
+  s.study->scenariosEdited = true;  // else nothing is asked
   s.view.policy = CMessageBoxPolicy();
   s.view.table.selectedGoalColumns = {0};
   s.study->OnRemoveGoalColumns();

@@ -78,7 +78,9 @@ TEST(ScenarioRebuild, KeptSolvedRowNoLongerGeneratedLandsWhereItSorts) {
   EXPECT_EQ(s.view.table.rows.size(), 7u);
 }
 
-// The question before a rebuild, by reason, mode and what the table holds.
+// The question before a rebuild, by reason, mode and what the table holds. Results are looked
+// for only where they can be kept (the scenario tab opened over a table that matches the study);
+// elsewhere the question names the edits alone and the rebuild keeps the solved rows.
 TEST(ScenarioRebuild, ResetConfirmationTable) {
   using namespace controller_strings;
   struct Case {
@@ -90,36 +92,48 @@ TEST(ScenarioRebuild, ResetConfirmationTable) {
     int expectedMessage;  // 0: no message
     int expectedOptions;
     int expectedResult;
+    int expectedTail = 0;       // the text the message ends with; 0: not looked at
+    bool studyDiffers = false;  // a parameter the table has no column for
   };
   const Case cases[] = {
-      {"refresh, untouched, solved rows: asked (mended)", modeWhatIf, 1, true, false, false, false, mbrNo,
-       kRefreshQuestion, mboYesNo, 2},
-      {"refresh, solved, yes discards", modeWhatIf, 1, true, false, false, false, mbrYes, kRefreshQuestion,
-       mboYesNo, 0},
+      {"refresh, untouched, solved rows: silent", modeWhatIf, 1, true, false, false, false, mbrNo, 0, 0, 0},
+      {"refresh, solved and edited: the edits are named", modeWhatIf, 1, true, true, false, false, mbrYes,
+       kRefreshQuestion, mboYesNo, 0, kEditsLost},
       {"refresh, nothing solved or edited: silent", modeWhatIf, 1, false, false, false, false, mbrNo, 0, 0,
        0},
-      {"refresh, edited rows", modeWhatIf, 1, false, true, false, false, mbrYes, kRefreshQuestion, mboYesNo,
-       0},
-      {"column removal, what-if, solved", modeWhatIf, 2, true, false, false, false, mbrNo,
-       kRemoveParameterColumns, mboYesNo, 2},
+      {"refresh, edited rows, no", modeWhatIf, 1, false, true, false, false, mbrNo, kRefreshQuestion,
+       mboYesNo, 2, kEditsLost},
+      {"column removal, what-if, solved: silent", modeWhatIf, 2, true, false, false, false, mbrNo, 0, 0, 0},
+      {"column removal, what-if, edited", modeWhatIf, 2, true, true, false, false, mbrNo,
+       kRemoveParameterColumns, mboYesNo, 2, kEditsLost},
       {"column removal, experiments, nothing solved: notice", modeDesignOfExperiments, 2, false, false, false,
        false, mbrOk, kDesignRebuilt, mboOk, 0},
-      {"column removal, experiments, solved: asked (mended)", modeDesignOfExperiments, 2, true, false, false,
-       false, mbrNo, kDesignRebuilt, mboYesNo, 2},
-      {"goal column removal, solved", modeWhatIf, 3, true, false, false, false, mbrYes, kRemoveGoalColumns,
-       mboYesNo, 0},
-      {"mode change, solved, cancel", modeWhatIf, 4, true, false, false, false, mbrCancel,
-       kModeChangeQuestion, mboYesNo, 2},
+      {"column removal, experiments, solved: the notice alone", modeDesignOfExperiments, 2, true, true, false,
+       false, mbrOk, kDesignRebuilt, mboOk, 0, kDesignRebuilt},
+      {"goal column removal, solved and edited", modeWhatIf, 3, true, true, false, false, mbrYes,
+       kRemoveGoalColumns, mboYesNo, 0, kEditsLost},
+      {"goal column removal, solved: silent", modeWhatIf, 3, true, false, false, false, mbrYes, 0, 0, 0},
+      {"mode change, edited, cancel", modeWhatIf, 4, true, true, false, false, mbrCancel, kModeChangeQuestion,
+       mboYesNo, 2, kEditsLost},
+      {"mode change, solved: silent", modeWhatIf, 4, true, false, false, false, mbrCancel, 0, 0, 0},
       {"tab, what-if, parameters changed", modeWhatIf, 0, true, false, true, false, mbrYes,
-       kParametersChanged, mboYesNo, 0},
+       kParametersChanged, mboYesNo, 0, kResultsLost},
+      {"tab, what-if, parameters changed, solved and edited", modeWhatIf, 0, true, true, true, false, mbrYes,
+       kParametersChanged, mboYesNo, 0, kResultsAndEditsLost},
+      {"tab, what-if, study differs, solved: results not counted", modeWhatIf, 0, true, false, true, false,
+       mbrYes, 0, 0, 0, 0, true},
+      {"tab, what-if, study differs, edited", modeWhatIf, 0, true, true, true, false, mbrYes,
+       kParametersChanged, mboYesNo, 0, kEditsLost, true},
       {"tab, what-if, values changed: keep?", modeWhatIf, 0, true, false, false, true, mbrYes,
-       kKeepResultsQuestion, mboYesNoCancel, 1},
+       kKeepResultsQuestion, mboYesNoCancel, 1, kKeepResultsQuestion},
       {"tab, what-if, values changed, no: discard", modeWhatIf, 0, true, false, false, true, mbrNo,
        kKeepResultsQuestion, mboYesNoCancel, 0},
+      {"tab, experiments, parameters changed, solved: the notice alone", modeDesignOfExperiments, 0, true,
+       false, true, false, mbrOk, kDesignRebuilt, mboOk, 0, kDesignRebuilt},
       {"tab, experiments, only values changed: silent, no rebuild", modeDesignOfExperiments, 0, true, false,
        false, true, mbrYes, 0, 0, 2},
-      {"tab, what-if, solved, nothing changed: silent keep", modeWhatIf, 0, true, false, false, false, mbrNo,
-       0, 0, 1},
+      {"tab, what-if, solved, nothing changed: silent", modeWhatIf, 0, true, false, false, false, mbrNo, 0, 0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +149,7 @@ TEST(ScenarioRebuild, ResetConfirmationTable) {
     }
     ASSERT_EQ(s.study->GetStudyMode(), c.mode);
     if (c.solved) s.Solve(0);
+    if (c.studyDiffers) s.definition().AddParameter(Discrete(L"C", {5}));
     s.study->scenariosEdited = c.edited;
     s.study->parametersChanged = c.parametersChanged;
     s.study->parameterValuesChanged = c.valuesChanged;
@@ -144,8 +159,14 @@ TEST(ScenarioRebuild, ResetConfirmationTable) {
       EXPECT_TRUE(s.view.messages.empty());
     } else {
       ASSERT_EQ(s.view.messages.size(), 1u);
-      EXPECT_EQ(s.view.messages[0].text.rfind(ControllerText(c.expectedMessage).str(), 0), 0u);
+      const std::wstring& text = s.view.messages[0].text;
+      EXPECT_EQ(text.rfind(ControllerText(c.expectedMessage).str(), 0), 0u);
       EXPECT_EQ(s.view.messages[0].options, c.expectedOptions);
+      if (c.expectedTail != 0) {
+        const std::wstring tail = ControllerText(c.expectedTail).str();
+        ASSERT_GE(text.size(), tail.size());
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+      }
     }
     EXPECT_FALSE(s.study->parametersChanged);
   }
@@ -155,8 +176,10 @@ TEST(ScenarioRebuild, RefreshAnsweredNoKeepsSolvedRowsAndTheirTable) {
   StudyOnHeadlessView s;
   s.WhatIf2x3();
   s.Solve(2, 500);
+  s.study->scenariosEdited = true;
   s.view.policy.AnswerAll(mboYesNo, mbrNo);
   s.study->OnButton(btnRefreshScenarios);
+  ASSERT_EQ(s.view.messages.size(), 1u);
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
   EXPECT_TRUE(s.table().GetScenario(2)->HasResults());
   // Without a panel to ask, nothing is agreed, and a rebuild asked to discard keeps them.
@@ -165,13 +188,35 @@ TEST(ScenarioRebuild, RefreshAnsweredNoKeepsSolvedRowsAndTheirTable) {
   EXPECT_EQ(s.table().GetScenario(2)->goalValues[0]->value, 500);
 }
 
-TEST(ScenarioRebuild, RefreshAnsweredYesDiscardsResults) {
+// No question of the refresh names results, so its rebuild keeps the solved rows, asked or not.
+TEST(ScenarioRebuild, RefreshRebuildsAndKeepsSolvedRows) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.Solve(2, 400);
+    s.study->scenariosEdited = edited;
+    s.view.policy.AnswerAll(mboYesNo, mbrYes);
+    s.study->OnButton(btnRefreshScenarios);
+    EXPECT_EQ(s.view.messages.size(), edited ? 1u : 0u);
+    ASSERT_EQ(s.table().GetScenarioCount(), 6);
+    EXPECT_TRUE(s.table().GetScenario(2)->HasResults());
+    EXPECT_EQ(s.table().GetScenario(2)->goalValues[0]->value, 400);
+    EXPECT_FALSE(s.study->scenariosEdited);
+  }
+}
+
+// The scenario tab's question that names the results, answered so that they go, discards them.
+TEST(ScenarioRebuild, KeepQuestionAnsweredNoDiscardsResults) {
   StudyOnHeadlessView s;
   s.WhatIf2x3();
-  s.Solve(2);
-  s.view.policy.AnswerAll(mboYesNo, mbrYes);
-  s.study->OnButton(btnRefreshScenarios);
-  ASSERT_EQ(s.table().GetScenarioCount(), 6);
+  s.Solve(4);
+  s.b->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>{10, 20, 40}));
+  s.study->parameterValuesChanged = true;
+  s.view.policy.AnswerAll(mboYesNoCancel, mbrNo);
+  s.study->OnTabActivated(tabScenarios);
+  ASSERT_EQ(s.view.messages.size(), 1u);
+  EXPECT_EQ(Rows(s.table()), (Table{{1, 10}, {1, 20}, {1, 40}, {2, 10}, {2, 20}, {2, 40}}));
   for (int r = 0; r < 6; ++r) EXPECT_FALSE(s.table().GetScenario(r)->HasResults());
 }
 

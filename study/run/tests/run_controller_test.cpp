@@ -243,11 +243,17 @@ TEST(GoalOptimisationTest, EveryRunEndsInAClearState) {
     o.goal->targetText = L"1 +";
     ASSERT_TRUE(o.harness.RunToEnd(1, std::chrono::seconds(2)));
     EXPECT_EQ(o.controller.GetOutcome(), Outcome::kNoTarget);
+    ASSERT_EQ(o.harness.messages.size(), 1u);
+    EXPECT_EQ(o.harness.messages[0], LoadModuleString(run_strings::kNoTarget).str());
+    EXPECT_EQ(o.harness.table.GetScenarioCount(), 0) << "no trial was started";
   }
-  {  // a solver failure gives no goal value
+  {  // a solver failure gives no goal value; the failed row says so, no message does
     Optimisation o(0.5, 2.0, [](const std::vector<double>&) { return SolverResult{10, {}, {}}; });
     ASSERT_TRUE(o.harness.RunToEnd(1));
     EXPECT_EQ(o.controller.GetOutcome(), Outcome::kNoGoalValue);
+    EXPECT_TRUE(o.harness.messages.empty());
+    ASSERT_EQ(o.harness.table.GetScenarioCount(), 1);
+    EXPECT_EQ(o.harness.table.GetScenario(0)->status, 9);
   }
   {  // iteration limit
     Optimisation o;
@@ -269,16 +275,41 @@ TEST(GoalOptimisationTest, TableAndExpressionTargets) {
   o.harness.StopCalculation();
   platform::runtime::Executor::Main().pump_until([&] { return !o.controller.IsRunning(); },
                                                  std::chrono::seconds(5));
-  ASSERT_TRUE(o.controller.GetTargetValue(15, out));
-  EXPECT_DOUBLE_EQ(out, 150);
-  ASSERT_TRUE(o.controller.GetTargetValue(-5, out));
-  EXPECT_DOUBLE_EQ(out, -50);
-  // Equal abscissae give no slope of their own: the next distinct point is used.
-  o.goal->targetTable = znq_shared_array<std::pair<double, double>>{{1, 1}, {1, 5}, {3, 27}};
-  ASSERT_TRUE(o.controller.GetTargetValue(2, out));
-  EXPECT_DOUBLE_EQ(out, 14);
-  o.goal->targetTable = znq_shared_array<std::pair<double, double>>{{1, 1}, {1, 5}};
-  EXPECT_FALSE(o.controller.GetTargetValue(2, out));
+  // Below the first point the first segment goes on, above the last the last segment, and
+  // between them the first segment whose ends hold x from the left.
+  using Table = std::vector<std::pair<double, double>>;
+  struct Case {
+    Table table;
+    double x;
+    bool computed;
+    double target;
+  };
+  const double nan = std::nan("");
+  for (const Case& c : std::vector<Case>{
+           {{{0, 0}, {10, 100}}, 15, true, 150},
+           {{{0, 0}, {10, 100}}, -5, true, -50},
+           {{{0, 0}, {10, 100}, {20, 120}}, 10, true, 100},
+           {{{0, 0}, {10, 100}, {20, 120}}, 12.5, true, 105},
+           // A segment of equal abscissae holds no x: the next one is used.
+           {{{1, 1}, {1, 5}, {3, 27}}, 2, true, 16},
+           // Abscissae that fall: x lies below the first, so the first segment goes on.
+           {{{10, 100}, {0, 0}}, 5, true, 50},
+           // A value the segments used do not reach stays out of the result.
+           {{{0, 0}, {10, 100}, {20, nan}}, 5, true, 50},
+           {{{0, 0}}, 5, false, 0},
+           {{}, 5, false, 0},
+           // An end segment of equal abscissae has no slope; nor has a value that is not finite.
+           {{{1, 1}, {1, 5}}, 2, false, 0},
+           {{{0, 0}, {10, 100}, {20, nan}}, 15, false, 0},
+       }) {
+    SCOPED_TRACE(c.x);
+    o.goal->targetTable = znq_shared_array<std::pair<double, double>>(c.table.begin(), c.table.end());
+    out = -1;
+    EXPECT_EQ(o.controller.GetTargetValue(c.x, out), c.computed);
+    if (c.computed) {
+      EXPECT_DOUBLE_EQ(out, c.target);
+    }
+  }
 
   // p^3 = 4 p on [1, 3] through a definition: the root is 2.
   Optimisation e(1.0, 3.0);

@@ -357,7 +357,7 @@ TEST(StudyDefinitionTest, CriterionAndClearing) {
   EXPECT_EQ(f.def.GetGoalCount(), 1);
   EXPECT_EQ(f.raised, (Strings{"Changed", "OutputsRemoved"}));
   f.Reset();
-  f.def.UpdateTargetGoalRow();
+  f.def.UpdateCriterionRow();
   f.def.UpdateGoalRow(0);
   f.def.UpdateGoalRow(1);  // outside the list: nothing
   EXPECT_EQ(f.views.script.calls, (Strings{"C.SetGoal(0:K)", "G.SetGoal(0:T)"}));
