@@ -6,7 +6,7 @@
 #include "flyout_fixture.h"
 #include "common/services/help_strings.h"
 #include "panels/flyout/flyout_tips.h"
-#include "vtable_slot.h"
+#include "platform/testgroup/virtual_slot.h"
 
 #include <QImage>
 
@@ -558,7 +558,7 @@ TEST_F(FieldsTest, ComboBoxItemsAndSelection) {
 }
 
 TEST(SingleRowInterfaces, OperationsHoldTheirSlots) {
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   using R = IZNQParametricStudyFlyoutRadioBtn;
   const int radio[] = {VirtualSlot(&R::Enable),   VirtualSlot(&R::Show),           VirtualSlot(&R::SetText),
                        VirtualSlot(&R::SetCheck), VirtualSlot(&R::GetCheck),       VirtualSlot(&R::ConnectClicked),
@@ -583,7 +583,7 @@ TEST(SingleRowInterfaces, OperationsHoldTheirSlots) {
 
 TEST(ComboBoxInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyoutComboBox;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::Enable),  VirtualSlot(&I::Show),       VirtualSlot(&I::SetItems),
                        VirtualSlot(&I::SetCurSel), VirtualSlot(&I::GetCurSel), VirtualSlot(&I::GetText),
                        VirtualSlot(&I::SetTooltip), VirtualSlot(&I::ResetContent),
@@ -693,7 +693,7 @@ TEST_F(FieldsTest, OptimizePropertiesLabelsPictureAndLayout) {
 
 TEST(OptimizePropertiesInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyoutOptimizeProperties;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),     VirtualSlot(&I::SetMode),
                        VirtualSlot(&I::GetMode),      VirtualSlot(&I::GetValue), VirtualSlot(&I::SetValue),
                        VirtualSlot(&I::Unsupported6), VirtualSlot(&I::Unsupported7),
@@ -864,7 +864,7 @@ TEST_F(BoxesTest, TheBitmapLibrarysPictureIsDrawnInTheHeader) {
 
 TEST(SelectionBoxInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyoutSelectionBox;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::Enable),       VirtualSlot(&I::Show),
                        VirtualSlot(&I::ResetContent), VirtualSlot(&I::AddItem),
                        VirtualSlot(&I::GetItems),     VirtualSlot(&I::ConnectItemsRemoved),

@@ -1,7 +1,7 @@
 // The flyout dialog: admission and exclusivity, pane widths, stacking, hint and scrolling, the
 // bottom buttons and their click signals, the toolbar and the header.
 #include "flyout_fixture.h"
-#include "vtable_slot.h"
+#include "platform/testgroup/virtual_slot.h"
 
 #include <cstdlib>
 #include <functional>
@@ -292,7 +292,7 @@ TEST_F(FlyoutTest, ControlsOutlivingTheDialogDoNotReachBack) {
 
 TEST(FlyoutToolbarInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyoutToolbar;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::Enable), VirtualSlot(&I::Show), VirtualSlot(&I::AddButton),
                        VirtualSlot(&I::SetButtonChecked), VirtualSlot(&I::ConnectButtonClicked)};
   for (int i = 0; i < static_cast<int>(std::size(order)); ++i) EXPECT_EQ(order[i], i) << "operation " << i;
@@ -300,7 +300,7 @@ TEST(FlyoutToolbarInterface, OperationsHoldTheirSlots) {
 
 TEST(FlyoutInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyout;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {
       VirtualSlot(&I::ShowPane),          VirtualSlot(&I::SetTitle),
       VirtualSlot(&I::SetBackgroundColor), VirtualSlot(&I::SetHint),

@@ -1,7 +1,7 @@
 // The goal and parameter selectors in a flyout, driven through their interfaces and by clicks
 // on their grids.
 #include "flyout_fixture.h"
-#include "vtable_slot.h"
+#include "platform/testgroup/virtual_slot.h"
 
 #include "panels/flyout/grid_controls.h"
 #include "common/services/help_strings.h"
@@ -102,7 +102,7 @@ TEST_F(GridControlsTest, AllGoalsRowFollowsTheGoalsTriState) {
 
 TEST(GoalSelectorInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyFlyoutGoalSelector;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::Enable),        VirtualSlot(&I::Show),
                        VirtualSlot(&I::ClearGoals),    VirtualSlot(&I::AddGoal),
                        VirtualSlot(&I::IsGoalChecked), VirtualSlot(&I::SetGoalChecked),
@@ -803,7 +803,7 @@ TEST_F(GridControlsTest, TreeListBoxOpensTheAncestorsOfARow) {
 }
 
 TEST(TableAndListEditInterfaces, OperationsHoldTheirSlots) {
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   using T = IZNQParametricStudyFlyoutTableEdit;
   const int table[] = {VirtualSlot(&T::Enable),           VirtualSlot(&T::Show),
                        VirtualSlot(&T::SetTable),         VirtualSlot(&T::GetTable),
@@ -830,7 +830,7 @@ TEST(TableAndListEditInterfaces, OperationsHoldTheirSlots) {
 }
 
 TEST(ListBoxInterfaces, OperationsHoldTheirSlots) {
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   using L = IZNQParametricStudyFlyoutListBox;
   const int list[] = {VirtualSlot(&L::Enable), VirtualSlot(&L::Show), VirtualSlot(&L::AddItem),
                       VirtualSlot(&L::IsSelected), VirtualSlot(&L::ConnectDoubleClicked), VirtualSlot(&L::SetGridLines)};
@@ -1060,7 +1060,7 @@ namespace {
 
 // The operations of the other control interfaces hold their fixed slots.
 TEST(ControlInterfaces, OperationsHoldTheirSlots) {
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   using P = IZNQParametricStudyFlyoutParamSelector;
   using M = IZNQParametricStudyFlyoutMaterialSelector;
   using C = IZNQParametricStudyFlyoutComputerList;

@@ -18,7 +18,7 @@
 #include "panels/study/tabrix_entry.h"
 #include "platform/uitest/input.h"
 #include "platform/uitest/modals.h"
-#include "panels/flyout/tests/vtable_slot.h"
+#include "platform/testgroup/virtual_slot.h"
 #include "panels/study/tests/panel_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/uitest/uitest.h"
@@ -247,7 +247,7 @@ namespace {
 // The 28 operations through which the controller drives the panel, in their fixed slot order.
 TEST(StudyUIInterface, OperationsHoldTheirSlots) {
   using I = IZNQParametricStudyUI;
-  using flyout_test::VirtualSlot;
+  using tarnwell_test::VirtualSlot;
   const int order[] = {VirtualSlot(&I::EnableTab),         VirtualSlot(&I::SetButtonState),
                        VirtualSlot(&I::SetButtonChecked),  VirtualSlot(&I::IsButtonChecked),
                        VirtualSlot(&I::SelectTab),         VirtualSlot(&I::GetInputFlyout),

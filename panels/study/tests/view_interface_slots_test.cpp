@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "panels/flyout/tests/vtable_slot.h"
+#include "platform/testgroup/virtual_slot.h"
 #include "study/controller/compare_definition.h"
 #include "study/controller/study_interfaces.h"
 
 namespace {
 
-using flyout_test::VirtualSlot;
+using tarnwell_test::VirtualSlot;
 
 TEST(ViewInterfaceSlots, TheCalibrationPanesOperationsStandInTheirOrder) {
   using I = IZNQParametricStudyFlyoutCalibration;
