@@ -35,13 +35,13 @@ const std::wstring& Language() { return CurrentLanguage(); }
 
 const std::wstring& CommonProductFolder() {
   static const std::wstring folder =
-      ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId);
+      GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId);
   return folder;
 }
 
 const std::wstring& UserProductSubfolder(const wchar_t* name) {
   static const std::wstring user =
-      ProductAppDataFolder(platform::SpecialFolder::kUserAppData, build::kAliasId);
+      GetProductAppDataFolder(platform::SpecialFolder::kUserAppData, build::kAliasId);
   static const std::wstring monitor_layouts = JoinPath(user, L"Monitor Layouts/");
   static const std::wstring external_cache = JoinPath(user, L"External DB Cache/");
   return std::wstring_view(name) == L"Monitor Layouts" ? monitor_layouts : external_cache;
@@ -196,14 +196,14 @@ BSTR GetPath2OnlineManual_s(const wchar_t* name) {
 
 BSTR GetPathForUserEngDB_s() {
   return Bstr(UserEngDbFolder(ReadProductRegistryString(L"PathForUserEngDB"), [] {
-    return ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId);
+    return GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId);
   }));
 }
 
 BSTR GetPathForTemplate_s() {
   return Bstr(TemplateFolder(
       ReadProductRegistryString(L"PathForTemplate"),
-      [] { return ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId); },
+      [] { return GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId); },
       DetectInstallLayout().root));
 }
 

@@ -33,7 +33,7 @@ bool FolderHoldsMatch(const std::wstring& folder, const char* name_pattern) {
 
 }  // namespace
 
-std::wstring ProductAppDataFolder(platform::SpecialFolder kind, int alias) {
+std::wstring GetProductAppDataFolder(platform::SpecialFolder kind, int alias) {
   const std::wstring special = platform::GetSpecialFolder(kind, true);
   const std::wstring folder = JoinPath(JoinPath(special, CompanyFolderName(alias)), build::kNameEx);
   platform::CreateFolderWithParents(folder);

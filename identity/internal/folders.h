@@ -11,7 +11,7 @@ namespace pathora::internal {
 
 /// The special folder joined with the company folder of the edition and the product name with
 /// year, created with its parents (failures ignored), with a trailing separator.
-std::wstring ProductAppDataFolder(platform::SpecialFolder kind, int alias);
+std::wstring GetProductAppDataFolder(platform::SpecialFolder kind, int alias);
 
 /// The project-template folder, first match wins: the configured folder when it holds a *.qjp
 /// file; the common folder's template/ when it holds one; the root's template/ when it holds

@@ -38,10 +38,10 @@ class FoldersTest : public ::testing::Test {
 };
 
 TEST_F(FoldersTest, ProductFolderJoinsCompanyAndProductAndIsCreated) {
-  const std::wstring common = ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, 1002);
+  const std::wstring common = GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, 1002);
   EXPECT_EQ(common, W(root_ / "common" / "PELTAR Applications" / "Tarnwell 2026") + L"/");
   EXPECT_TRUE(fs::is_directory(root_ / "common" / "PELTAR Applications" / "Tarnwell 2026"));
-  EXPECT_EQ(ProductAppDataFolder(platform::SpecialFolder::kUserAppData, 1100),
+  EXPECT_EQ(GetProductAppDataFolder(platform::SpecialFolder::kUserAppData, 1100),
             W(root_ / "user" / "VELTRA" / "Tarnwell 2026") + L"/");
 }
 
@@ -110,7 +110,7 @@ TEST_F(FoldersTest, TemplateFolderTakesTheConfiguredFolderLiterally) {
 }
 
 TEST_F(FoldersTest, UserEngineeringDatabaseIsTheConfiguredFolderElseTheCommonOne) {
-  auto common = [&] { return ProductAppDataFolder(platform::SpecialFolder::kCommonAppData, 1002); };
+  auto common = [&] { return GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, 1002); };
   EXPECT_EQ(UserEngDbFolder(L"/srv/engdb", common), L"/srv/engdb/");
   EXPECT_EQ(UserEngDbFolder(L"/srv/engdb/", common), L"/srv/engdb/");
   EXPECT_FALSE(fs::exists(root_ / "common"));  // a configured folder asks nothing else
