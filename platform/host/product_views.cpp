@@ -501,8 +501,16 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     // each stands under its bar, where the abscissa's ends would mean nothing.
     const bool named_bars = !lines_ && OneArgument();
     if (!named_bars) {
-      Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
-      Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+      // Each end's value centred under it, moved in as far as it takes to stay whole in the
+      // chart (a right end's "1.4375" would run past a narrow chart's edge).
+      for (const auto& [at, v] : {std::pair<LONG, double>{plot.left, x0}, {plot.right, x1}}) {
+        const std::wstring text = LabelText(v);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        const LONG left = std::max(client.left + 1, std::min(at - size.cx / 2, client.right - 1 - size.cx));
+        RECT r{left, plot.bottom + 2, left + size.cx + 1, plot.bottom + 18};
+        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      }
     }
     for (std::size_t i = 0; i < lay.abscissa.size(); ++i) {
       const LONG down = static_cast<LONG>(i) * lay.line;
@@ -583,16 +591,22 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
       DrawTextW(dc, name.c_str(), -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 
     if (legend_) {
+      // Entries of 140 px side by side; one the row has no room for is left out, not cut at
+      // the chart's edge (the first one always shows, its name shortened to the room).
+      constexpr LONG kEntry = 140;
       LONG x = plot.left;
       const LONG y = client.bottom - 18;
       for (const auto& s : series_) {
+        SIZE name{};
+        GetTextExtentPoint32W(dc, s.name.c_str(), static_cast<int>(s.name.size()), &name);
+        if (x > plot.left && x + 16 + std::min<LONG>(name.cx, kEntry - 20) > client.right - 2) break;
         RECT swatch{x, y + 4, x + 12, y + 12};
         HBRUSH b = CreateSolidBrush(s.colour);
         FillRect(dc, &swatch, b);
         DeleteObject(b);
-        RECT text{x + 16, y, x + 136, y + 16};
-        DrawTextW(dc, s.name.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-        x += 140;
+        RECT text{x + 16, y, std::min(x + kEntry - 4, client.right - 2), y + 16};
+        DrawTextW(dc, s.name.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        x += kEntry;
       }
     }
     SelectObject(dc, old_brush);

@@ -3,6 +3,7 @@
 // with one) and never runs past its axis; the note in the plot stays whole inside the plot, a
 // value with its "=", in a corner the plotted line does not cross.
 #include <QImage>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -287,6 +288,59 @@ TEST_F(ChartTexts, TheNoteStaysWholeInsideThePlotClearOfTheLine) {
       }
     EXPECT_EQ(hidden == 0, c.clear);
     EXPECT_EQ(hiddenElsewhere, 0);
+    chart.reset();
+    DestroyWindow(parent);
+  }
+}
+
+// In a narrow chart the abscissa's end values stay whole, moved in from the chart's edge, and
+// the legend leaves out an entry it has no room for rather than cutting it at the edge.
+TEST_F(ChartTexts, TheAbscissaEndsAndTheLegendStayWholeInANarrowChart) {
+  // The width and the legend entries of 140 px a row from the plot's left edge (56) holds.
+  const std::pair<int, int> cases[] = {{200, 1}, {256, 1}, {316, 1}, {420, 2}, {600, 3}, {800, 4}};
+  for (const auto& [w, entries] : cases) {
+    SCOPED_TRACE(testing::Message() << w << " wide");
+    HWND parent = Parent(w, 168);
+    auto chart = Chart(parent);
+    ASSERT_TRUE(chart);
+    const HWND window = WindowOf(*chart);
+    chart->SetChartOption(true);
+    const std::vector<COLORREF> colours{RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 220), RGB(220, 140, 0)};
+    std::vector<ChartSeries> series;
+    for (const COLORREF c : colours)
+      series.push_back({L"Thermal impedance: measured", c, {0.001, 1.4375}, {0.00023, 1.2}});
+    chart->SetCharts(series);
+    const host::ChartTexts t = host::ChartTextsOf(*chart);
+    const QImage img = gdi::RenderWindow(parent);
+    // The right end's value: its ink as wide as the text, right of the plot's middle.
+    int first = -1, last = -1;
+    for (int y = t.plot.bottom + 2; y < t.plot.bottom + 18; ++y)
+      for (int x = (t.plot.left + t.plot.right) / 2; x < w; ++x)
+        if (Ink(img.pixel(x, y))) {
+          first = first < 0 ? x : std::min(first, x);
+          last = std::max(last, x);
+        }
+    ASSERT_GE(first, 0) << "the right end's value is drawn";
+    EXPECT_GE(last - first + 1, Width(window, L"1.4375") - 2) << "whole, not cut at the edge";
+    EXPECT_LT(last, w - 1);
+    // The legend's swatches: each drawn whole, 12 px wide, none cut at the right edge.
+    const int row = 168 - 18 + 8;
+    int shown = 0;
+    for (int x = 0; x < w;) {
+      const QRgb p = img.pixel(x, row);
+      const auto swatch = std::find_if(colours.begin(), colours.end(),
+                                       [&](COLORREF c) { return (p & 0xFFFFFF) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) - 0xFF000000u; });
+      if (swatch == colours.end()) {
+        ++x;
+        continue;
+      }
+      int run = 0;
+      while (x < w && img.pixel(x, row) == p) ++run, ++x;
+      EXPECT_EQ(run, 12) << "swatch " << shown << " whole";
+      ++shown;
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(shown, entries) << "the entries the row holds";
     chart.reset();
     DestroyWindow(parent);
   }
