@@ -308,22 +308,22 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     const RECT p = lay.frame.plot;
     const LONG full = p.right - p.left - 2 * kNoteInset;
     const auto fit = static_cast<std::size_t>(std::max<LONG>(1, (p.bottom - p.top - 2 * kNoteGap) / lay.line));
-    std::vector<std::wstring> parts;
+    std::vector<std::wstring> paragraphs;
     for (std::size_t from = 0; from <= description_.size();) {
       std::size_t to = description_.find(L'\n', from);
       if (to == std::wstring::npos) to = description_.size();
-      std::wstring part = description_.substr(from, to - from);
-      if (!part.empty() && part.back() == L'\r') part.pop_back();
-      parts.push_back(std::move(part));
+      std::wstring paragraph = description_.substr(from, to - from);
+      if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.pop_back();
+      paragraphs.push_back(std::move(paragraph));
       from = to + 1;
     }
     // The note's lines in `room` pixels; `whole` says whether every word shows as it is.
     const auto wrap = [&](LONG room, bool& whole) {
       std::vector<std::wstring> lines;
       whole = true;
-      for (const auto& part : parts) {
-        const auto got = WrapText(part, std::vector<LONG>(fit, room), width);
-        whole = whole && Joined(got) == Joined(SplitWords(part));
+      for (const auto& paragraph : paragraphs) {
+        const auto got = WrapText(paragraph, std::vector<LONG>(fit, room), width);
+        whole = whole && Joined(got) == Joined(SplitWords(paragraph));
         if (got.empty()) lines.emplace_back();
         lines.insert(lines.end(), got.begin(), got.end());
       }
@@ -682,7 +682,7 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     DeleteObject(bitmap);
     DeleteDC(mem);
   }
-  // The words of a text, as the spaces between them part them.
+  // The words of a text, split at its spaces.
   static std::vector<std::wstring> SplitWords(const std::wstring& text) {
     std::vector<std::wstring> words;
     for (std::size_t at = 0; at < text.size();) {
