@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -239,21 +241,10 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     if (!r.any) return false;
     // The chart always fits its data: its ends are the data's (the value axis' taken outwards to
     // round numbers), taken automatically.
-    RECT client{};
-    if (window_) GetClientRect(window_, &client);
-    const Frame f = FrameOf(client);
+    const Frame f = LayOutNow().frame;
     info.name = y_title_;
     info.limits = {znq_rpr::ChartInfo::Limit{f.x0, true}, {f.x1, true}, {f.y0, true}, {f.y1, true}};
     return true;
-  }
-
-  // The plot area inside the client rectangle: room for the value labels on the left, the
-  // abscissa labels and title below, and the legend when it is on.
-  RECT PlotArea(const RECT& client) const {
-    RECT p{client.left + 56, client.top + 12, client.right - 12, client.bottom - 34 - (legend_ ? 18 : 0)};
-    if (p.right <= p.left) p.right = p.left + 1;
-    if (p.bottom <= p.top) p.bottom = p.top + 1;
-    return p;
   }
 
   // The plot area and the data ranges it shows, and where a data point falls in it.
@@ -265,9 +256,124 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     double dx(LONG x) const { return x0 + (x - plot.left) / w * (x1 - x0); }
     double dy(LONG y) const { return y0 + (plot.bottom - 1 - y) / h * (y1 - y0); }
   };
-  Frame FrameOf(const RECT& client) const {
+  // Where the chart's texts go, worked out once for a client rectangle: the frame of the plot
+  // (whose bottom margin grows by a line for each further line of the abscissa title), the
+  // lines of the two axis titles and of the note, and the note's place inside the plot.
+  struct Layout {
+    Frame frame;
+    LONG line = 14;  ///< the height of a line of text
+    std::vector<std::wstring> abscissa, ordinate, note;
+    LONG abscissaRoom = 0;
+    std::vector<LONG> ordinateRooms;  ///< the room of each line the ordinate title may take
+    RECT notePlace{};
+    bool noteCrossed = false;  ///< the data cross the note's place
+  };
+  Layout LayOut(HDC dc, const RECT& client) const {
+    Layout lay;
+    TEXTMETRICW tm{};
+    if (GetTextMetricsW(dc, &tm) && tm.tmHeight > 0) lay.line = tm.tmHeight;
+    const auto width = [dc](const std::wstring& t) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
+      return size.cx;
+    };
+    RECT p{client.left + kLeftMargin, client.top + 12, client.right - 12, client.bottom - 34 - (legend_ ? 18 : 0)};
+    if (p.right <= p.left) p.right = p.left + 1;
+    // The abscissa title is centred under the axis: it takes as many lines as it needs of the
+    // few it may, and the plot gives up the height of the further ones.
+    lay.abscissaRoom = p.right - p.left;
+    lay.abscissa = WrapText(x_title_, std::vector<LONG>(kTitleLines, lay.abscissaRoom), width);
+    if (lay.abscissa.size() > 1) p.bottom -= static_cast<LONG>(lay.abscissa.size() - 1) * lay.line;
+    if (p.bottom <= p.top) p.bottom = p.top + 1;
+    lay.frame = FrameIn(p);
+    // The ordinate title runs up along the axis in the margin, its lines side by side from the
+    // margin's left edge: a line left of the value labels has the axis' whole height, one
+    // beside them the height between them.
+    const LONG labels = std::max(width(LabelText(lay.frame.y0)), width(LabelText(lay.frame.y1)));
+    for (LONG left = client.left + 2; lay.ordinateRooms.size() < kTitleLines && left + lay.line <= p.left - 4;
+         left += lay.line) {
+      const bool clear = left + lay.line + 2 <= p.left - 4 - labels;
+      lay.ordinateRooms.push_back(p.bottom - p.top - (clear ? 2 : 2 * kLabelRoom));
+    }
+    lay.ordinate = WrapText(y_title_, lay.ordinateRooms, width);
+    if (!description_.empty()) PlaceNote(lay, width);
+    return lay;
+  }
+  // The note goes whole into the plot, broken between words where the plot is narrow, in a
+  // corner the plotted data do not cross: the widest such place of the top left, top right,
+  // bottom left and bottom right corners, the note narrowed onto more lines where that clears
+  // it of the data; where no place is clear, the one the data cross least.
+  template <class Width>
+  void PlaceNote(Layout& lay, const Width& width) const {
+    const RECT p = lay.frame.plot;
+    const LONG full = p.right - p.left - 2 * kNoteInset;
+    const auto fit = static_cast<std::size_t>(std::max<LONG>(1, (p.bottom - p.top - 2 * kNoteGap) / lay.line));
+    std::vector<std::wstring> paragraphs;
+    for (std::size_t from = 0; from <= description_.size();) {
+      std::size_t to = description_.find(L'\n', from);
+      if (to == std::wstring::npos) to = description_.size();
+      std::wstring paragraph = description_.substr(from, to - from);
+      if (!paragraph.empty() && paragraph.back() == L'\r') paragraph.pop_back();
+      paragraphs.push_back(std::move(paragraph));
+      from = to + 1;
+    }
+    // The note's lines in `room` pixels; `whole` says whether every word shows as it is.
+    const auto wrap = [&](LONG room, bool& whole) {
+      std::vector<std::wstring> lines;
+      whole = true;
+      for (const auto& paragraph : paragraphs) {
+        const auto got = WrapText(paragraph, std::vector<LONG>(fit, room), width);
+        whole = whole && Joined(got) == Joined(SplitWords(paragraph));
+        if (got.empty()) lines.emplace_back();
+        lines.insert(lines.end(), got.begin(), got.end());
+      }
+      if (lines.size() > fit) {
+        whole = false;
+        lines.resize(fit);
+        lines.back() = EndWithEllipsis(lines.back() + L"\u2026", room, width);
+      }
+      return lines;
+    };
+    long best = -1;
+    for (const int share : {4, 3, 2}) {
+      const LONG room = full * share / 4;
+      bool whole = false;
+      const auto lines = wrap(room, whole);
+      if (share < 4 && !whole) break;  // narrower, it would cut a word
+      LONG widest = 0;
+      for (const auto& l : lines) widest = std::max(widest, width(l));
+      const LONG high = static_cast<LONG>(lines.size()) * lay.line;
+      const LONG left = p.left + kNoteInset, right = p.right - kNoteInset;
+      const LONG top = p.top + kNoteGap, bottom = p.bottom - kNoteGap;
+      const RECT corners[] = {{left, top, left + widest, top + high},
+                              {right - widest, top, right, top + high},
+                              {left, bottom - high, left + widest, bottom},
+                              {right - widest, bottom - high, right, bottom}};
+      for (const RECT& c : corners) {
+        const long crossed = InkIn(lay.frame, c);
+        if (best < 0 || crossed < best) best = crossed, lay.notePlace = c, lay.note = lines;
+        if (best == 0) return;
+      }
+    }
+    lay.noteCrossed = best > 0;
+  }
+  // The layout as the chart stands now, measured with its window's font.
+  Layout LayOutNow() const {
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    HDC dc = window_ ? GetDC(window_) : nullptr;
+    if (!dc) {
+      Layout bare;
+      bare.frame = FrameIn(client);
+      return bare;
+    }
+    Layout lay = LayOut(dc, client);
+    ReleaseDC(window_, dc);
+    return lay;
+  }
+  Frame FrameIn(const RECT& plot) const {
     Frame f;
-    f.plot = PlotArea(client);
+    f.plot = plot;
     const auto r = plot_->DataRanges();
     double x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
     if (!lines_ && y0 > 0) y0 = 0;  // bars stand on zero
@@ -283,6 +389,57 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     f.w = std::max(1.0, static_cast<double>(f.plot.right - f.plot.left - 1));
     f.h = std::max(1.0, static_cast<double>(f.plot.bottom - f.plot.top - 1));
     return f;
+  }
+  // How much of the drawn data lies in `box` (a little grown): the pixels a curve runs
+  // through it, the area of markers and bars in it.
+  long InkIn(const Frame& f, RECT box) const {
+    box = {box.left - 2, box.top - 2, box.right + 2, box.bottom + 2};
+    const auto overlap = [&box](const RECT& r) {
+      const LONG w = std::min(r.right, box.right) - std::max(r.left, box.left);
+      const LONG h = std::min(r.bottom, box.bottom) - std::max(r.top, box.top);
+      return w > 0 && h > 0 ? static_cast<long>(w) * h : 0L;
+    };
+    const auto inside = [&box](double x, double y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; };
+    long ink = 0;
+    const auto& all = plot_->series;
+    const std::size_t count = std::max<std::size_t>(1, all.size());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const auto& s = all[k];
+      const std::size_t n = std::min(s.x.size(), s.y.size());
+      bool had = false;
+      POINT last{};
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
+          had = false;
+          continue;
+        }
+        const POINT at{f.px(s.x[i]), f.py(s.y[i])};
+        if (lines_ && joined_) {
+          if (had) {
+            const LONG steps = std::max(std::abs(at.x - last.x), std::abs(at.y - last.y));
+            for (LONG t = 0; t <= steps; ++t) {
+              const double u = steps ? static_cast<double>(t) / steps : 0.0;
+              if (inside(last.x + u * (at.x - last.x), last.y + u * (at.y - last.y))) ++ink;
+            }
+          } else if (inside(at.x, at.y)) {
+            ++ink;
+          }
+          had = true, last = at;
+        } else if (lines_) {
+          ink += overlap({at.x - 3, at.y - 3, at.x + 4, at.y + 4});
+        } else {
+          ink += overlap(BarOf(f, k, count, n, s.x[i], s.y[i]));
+        }
+      }
+    }
+    return ink;
+  }
+  // Where bar i of series k of `count` (n values) stands.
+  static RECT BarOf(const Frame& f, std::size_t k, std::size_t count, std::size_t n, double x, double y) {
+    const LONG slot = std::max<LONG>(3, static_cast<LONG>(f.w / std::max<std::size_t>(1, n) / count) - 1);
+    const LONG left = f.px(x) - slot * static_cast<LONG>(count) / 2 + slot * static_cast<LONG>(k);
+    const LONG top = f.py(y), base = f.py(std::clamp(0.0, f.y0, f.y1));
+    return {left, std::min(top, base), left + slot, std::max(top, base) + 1};
   }
   // Whether every series holds its values at one and the same argument.
   bool OneArgument() const {
@@ -306,17 +463,28 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     return (up ? std::ceil(q) : std::floor(q)) * step;
   }
   POINT PointAt(double x, double y) const {
-    RECT client{};
-    if (window_) GetClientRect(window_, &client);
-    const Frame f = FrameOf(client);
+    const Frame f = LayOutNow().frame;
     return {f.px(x), f.py(y)};
+  }
+  // The texts as they are drawn now; for tests.
+  host::ChartTexts Texts() const {
+    const Layout lay = LayOutNow();
+    host::ChartTexts t;
+    t.plot = lay.frame.plot;
+    t.abscissa = lay.abscissa, t.ordinate = lay.ordinate, t.note = lay.note;
+    t.abscissaRoom = lay.abscissaRoom, t.ordinateRooms = lay.ordinateRooms;
+    t.notePlace = lay.notePlace;
+    t.noteCrossed = lay.noteCrossed;
+    t.line = lay.line;
+    return t;
   }
 
   void Paint(HDC dc, const RECT& client) {
     if (series_view_) return;  // the panes draw the series
-    const Frame frame = FrameOf(client);
+    const Layout lay = LayOut(dc, client);
+    const Frame& frame = lay.frame;
     const RECT plot = frame.plot;
-    const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1, w = frame.w;
+    const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1;
     auto px = [&](double x) { return frame.px(x); };
     auto py = [&](double y) { return frame.py(y); };
     const auto& series_ = plot_->series;
@@ -333,12 +501,24 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     // each stands under its bar, where the abscissa's ends would mean nothing.
     const bool named_bars = !lines_ && OneArgument();
     if (!named_bars) {
-      Label(dc, {plot.left - 30, plot.bottom + 2, plot.left + 30, plot.bottom + 18}, x0, DT_CENTER);
-      Label(dc, {plot.right - 30, plot.bottom + 2, plot.right + 30, plot.bottom + 18}, x1, DT_CENTER);
+      // Each end's value centred under it, moved in as far as it takes to stay whole in the
+      // chart (a right end's "1.4375" would run past a narrow chart's edge).
+      for (const auto& [at, v] : {std::pair<LONG, double>{plot.left, x0}, {plot.right, x1}}) {
+        const std::wstring text = LabelText(v);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        const LONG left = std::max(client.left + 1, std::min(at - size.cx / 2, client.right - 1 - size.cx));
+        RECT r{left, plot.bottom + 2, left + size.cx + 1, plot.bottom + 18};
+        DrawTextW(dc, text.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      }
     }
-    RECT xt{plot.left, plot.bottom + 16, plot.right, plot.bottom + 32};
-    DrawTextW(dc, x_title_.c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-    DrawOrdinateTitle(dc, client, plot);
+    for (std::size_t i = 0; i < lay.abscissa.size(); ++i) {
+      const LONG down = static_cast<LONG>(i) * lay.line;
+      RECT xt{plot.left, plot.bottom + 16 + down, plot.right, plot.bottom + 32 + down};
+      DrawTextW(dc, lay.abscissa[i].c_str(), -1, &xt, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    for (std::size_t i = 0; i < lay.ordinate.size(); ++i)
+      DrawStoodUp(dc, lay.ordinate[i], client.left + 2 + static_cast<LONG>(i) * lay.line, plot, lay.ordinateRooms[i]);
     SelectObject(dc, old_pen);
     DeleteObject(axis);
 
@@ -381,22 +561,29 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
         DeleteObject(pen);
       } else {
         HBRUSH fill = CreateSolidBrush(s.colour);
-        const LONG slot = std::max<LONG>(3, static_cast<LONG>(w / std::max<std::size_t>(1, n) / count) - 1);
-        const LONG base = py(std::clamp(0.0, y0, y1));
         for (std::size_t i = 0; i < n; ++i) {
           if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
-          const LONG left = px(s.x[i]) - slot * static_cast<LONG>(count) / 2 + slot * static_cast<LONG>(k);
-          const LONG top = py(s.y[i]);
-          RECT bar{left, std::min(top, base), left + slot, std::max(top, base) + 1};
+          const RECT bar = BarOf(frame, k, count, n, s.x[i], s.y[i]);
           FillRect(dc, &bar, fill);
-          if (named_bars) bar_names.push_back({RECT{left, plot.bottom + 2, left + slot, plot.bottom + 18}, s.name});
+          if (named_bars) bar_names.push_back({RECT{bar.left, plot.bottom + 2, bar.right, plot.bottom + 18}, s.name});
         }
         DeleteObject(fill);
       }
     }
-    if (!description_.empty()) {
-      RECT note{plot.left + 6, plot.top + 4, plot.right - 6, plot.bottom - 4};
-      DrawTextW(dc, description_.c_str(), -1, &note, DT_LEFT | DT_NOPREFIX);
+    if (lay.noteCrossed) {
+      // No place of the plot is clear of the data: the note is read on the chart's own
+      // background, the data under it left out.
+      const RECT& n = lay.notePlace;
+      HRGN under = CreateRectRgn(n.left - 2, n.top - 2, n.right + 2, n.bottom + 2);
+      SelectClipRgn(dc, under);
+      PaintBackground(dc, client);
+      SelectClipRgn(dc, clip);
+      DeleteObject(under);
+    }
+    for (std::size_t i = 0; i < lay.note.size(); ++i) {
+      const LONG top = lay.notePlace.top + static_cast<LONG>(i) * lay.line;
+      RECT line{lay.notePlace.left, top, lay.notePlace.right, top + lay.line};
+      DrawTextW(dc, lay.note[i].c_str(), -1, &line, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
@@ -404,16 +591,22 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
       DrawTextW(dc, name.c_str(), -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
 
     if (legend_) {
+      // Entries of 140 px side by side; one the row has no room for is left out, not cut at
+      // the chart's edge (the first one always shows, its name shortened to the room).
+      constexpr LONG kEntry = 140;
       LONG x = plot.left;
       const LONG y = client.bottom - 18;
       for (const auto& s : series_) {
+        SIZE name{};
+        GetTextExtentPoint32W(dc, s.name.c_str(), static_cast<int>(s.name.size()), &name);
+        if (x > plot.left && x + 16 + std::min<LONG>(name.cx, kEntry - 20) > client.right - 2) break;
         RECT swatch{x, y + 4, x + 12, y + 12};
         HBRUSH b = CreateSolidBrush(s.colour);
         FillRect(dc, &swatch, b);
         DeleteObject(b);
-        RECT text{x + 16, y, x + 136, y + 16};
-        DrawTextW(dc, s.name.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-        x += 140;
+        RECT text{x + 16, y, std::min(x + kEntry - 4, client.right - 2), y + 16};
+        DrawTextW(dc, s.name.c_str(), -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        x += kEntry;
       }
     }
     SelectObject(dc, old_brush);
@@ -451,49 +644,20 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
 
  private:
   std::vector<boost::weak_ptr<ChartMenuBuilder>> builders_;
-  // The ordinate title runs up along the axis in the left margin, between the value labels at
-  // the axis' ends: a margin narrow enough for the values has room for no title across it.
-  void DrawOrdinateTitle(HDC dc, const RECT& client, const RECT& plot) const {
-    const LONG room = plot.bottom - plot.top - 2 * kLabelRoom;
-    if (y_title_.empty() || room <= 0) return;
-    // A title too long for the axis goes on two lines, broken at a space, before it is shortened.
-    std::vector<std::wstring> lines = TwoLines(dc, y_title_, room);
-    if (lines.empty()) lines = {FitTitle(dc, y_title_, room)};
-    LONG left = client.left + 2;
-    for (const std::wstring& line : lines) left += DrawStoodUp(dc, line, left, plot, room);
-  }
-  // The title broken at a space into two lines that each fit in `room` pixels (the break as far
-  // on as the first line holds); none when it fits on one line or cannot be broken so.
-  static std::vector<std::wstring> TwoLines(HDC dc, const std::wstring& title, LONG room) {
-    auto width = [dc](const std::wstring& t) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
-      return size.cx;
-    };
-    if (width(title) <= room) return {};
-    for (std::size_t at = title.rfind(L' '); at != std::wstring::npos && at > 0; at = title.rfind(L' ', at - 1)) {
-      const std::wstring first = title.substr(0, at), second = title.substr(at + 1);
-      if (width(first) <= room) {
-        if (width(second) <= room) return {first, second};
-        return {};
-      }
-    }
-    return {};
-  }
-  // One line of the ordinate title stood up along the axis at `left`; the width it took.
-  LONG DrawStoodUp(HDC dc, const std::wstring& text, LONG left, const RECT& plot, LONG room) const {
+  // One line of the ordinate title stood up along the axis at `left`.
+  void DrawStoodUp(HDC dc, const std::wstring& text, LONG left, const RECT& plot, LONG room) const {
     SIZE size{};
     if (!GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) || size.cx <= 0 || size.cy <= 0)
-      return 0;
+      return;
     const LONG length = std::min<LONG>(size.cx, room), thick = size.cy;
     // The text is drawn lying, black on white, in a bitmap of its own, then stood up pixel by
     // pixel: how dark a pixel is there is how much of the text colour it takes here.
     HDC mem = CreateCompatibleDC(dc);
-    if (!mem) return 0;
+    if (!mem) return;
     HBITMAP bitmap = CreateCompatibleBitmap(dc, length, thick);
     if (!bitmap) {
       DeleteDC(mem);
-      return 0;
+      return;
     }
     HGDIOBJ old = SelectObject(mem, bitmap);
     RECT lying{0, 0, length, thick};
@@ -517,42 +681,112 @@ class StandinChart final : public StandinViewWindow<StandinChart, IZNQChartCtrl>
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
-    return thick;
   }
-  // The title as it fits in `room` pixels: whole, or with its name shortened before its unit
-  // (the part from " [" on), or cut at its end when even the unit has no room.
-  static std::wstring FitTitle(HDC dc, const std::wstring& title, LONG room) {
-    auto width = [dc](const std::wstring& t) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size);
-      return size.cx;
-    };
-    if (width(title) <= room) return title;
-    const std::size_t unit = title.rfind(L" [");
-    const std::wstring tail = unit == std::wstring::npos ? std::wstring() : title.substr(unit);
-    std::wstring name = title.substr(0, unit == std::wstring::npos ? title.size() : unit);
-    while (!name.empty()) {
-      name.pop_back();
-      while (!name.empty() && name.back() == L' ') name.pop_back();
-      const std::wstring shortened = name + L"\u2026" + tail;
-      if (width(shortened) <= room) return shortened;
+  // The words of a text, split at its spaces.
+  static std::vector<std::wstring> SplitWords(const std::wstring& text) {
+    std::vector<std::wstring> words;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(L' ', at), text.size());
+      if (end > at) words.push_back(text.substr(at, end - at));
+      at = end + 1;
     }
-    return tail.empty() ? std::wstring() : FitTitle(dc, tail.substr(1), room);
+    return words;
   }
+  static std::wstring Joined(const std::vector<std::wstring>& words) {
+    std::wstring text;
+    for (const auto& w : words) text += (text.empty() ? L"" : L" ") + w;
+    return text;
+  }
+  // A text broken between words into at most as many lines as `rooms` holds, line k at most
+  // rooms[k] pixels wide. A word wider than its line is shortened with an ellipsis; what the
+  // last line cannot hold ends it with an ellipsis. A word of signs only ("=", "|") goes with
+  // the word after it, so that a value stays with its "=".
+  template <class Width>
+  static std::vector<std::wstring> WrapText(const std::wstring& text, const std::vector<LONG>& rooms,
+                                            const Width& width) {
+    const std::vector<std::wstring> words = SplitWords(text);
+    const auto signs = [](const std::wstring& w) {
+      return std::none_of(w.begin(), w.end(), [](wchar_t c) { return std::iswalnum(c) || c > 0x7F; });
+    };
+    std::vector<std::wstring> bound;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (signs(words[i]) && i + 1 < words.size()) {
+        bound.push_back(words[i] + L" " + words[i + 1]);
+        ++i;
+      } else {
+        bound.push_back(words[i]);
+      }
+    }
+    std::vector<std::wstring> lines;
+    // A line whose room holds not even an ellipsis is no line: the lines end before it.
+    std::size_t most = 0;
+    while (most < rooms.size() && rooms[most] >= width(L"\u2026")) ++most;
+    if (most == 0) return lines;
+    std::vector<std::size_t> firsts;  // the word each line starts with
+    std::wstring line;
+    for (std::size_t i = 0; i < bound.size() && lines.size() <= most;) {
+      const LONG room = rooms[std::min(lines.size(), most - 1)];
+      const std::wstring joined = line.empty() ? bound[i] : line + L" " + bound[i];
+      if (width(joined) <= room) {
+        if (line.empty()) firsts.push_back(i);
+        line = joined;
+        ++i;
+        continue;
+      }
+      if (!line.empty()) {
+        lines.push_back(std::move(line));
+        line.clear();
+        continue;
+      }
+      // A word alone wider than the room: a bound pair parts first, a single word is shortened.
+      if (const std::size_t space = bound[i].find(L' '); space != std::wstring::npos) {
+        const std::wstring second = bound[i].substr(space + 1);
+        bound[i].resize(space);
+        bound.insert(bound.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+        continue;
+      }
+      firsts.push_back(i);
+      lines.push_back(EndWithEllipsis(bound[i], room, width));
+      ++i;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    if (lines.size() > most) {
+      std::wstring rest;
+      for (std::size_t i = firsts[most - 1]; i < bound.size(); ++i) rest += (rest.empty() ? L"" : L" ") + bound[i];
+      lines.resize(most);
+      lines.back() = EndWithEllipsis(rest + L"\u2026", rooms[most - 1], width);
+    }
+    return lines;
+  }
+  // The text cut at its end, as far on as an ellipsis after it still fits in `room` pixels.
+  template <class Width>
+  static std::wstring EndWithEllipsis(std::wstring text, LONG room, const Width& width) {
+    if (width(text) <= room) return text;
+    while (!text.empty()) {
+      text.pop_back();
+      while (!text.empty() && (text.back() == L' ' || text.back() == L'\u2026')) text.pop_back();
+      if (width(text + L"\u2026") <= room) return text + L"\u2026";
+    }
+    return width(L"\u2026") <= room ? L"\u2026" : L"";
+  }
+  // The lines a title may take, and the margins and gaps the texts keep.
+  static constexpr std::size_t kTitleLines = 3;
+  static constexpr LONG kLeftMargin = 56, kNoteInset = 6, kNoteGap = 4;
   // The height kept clear at each end of the axis for its value label.
   static constexpr LONG kLabelRoom = 12;
-  static void Label(HDC dc, RECT r, double v, UINT align) {
+  static std::wstring LabelText(double v) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%g", v);
-    DrawTextW(dc, text, -1, &r, align | DT_SINGLELINE | DT_VCENTER);
+    return text;
+  }
+  static void Label(HDC dc, RECT r, double v, UINT align) {
+    DrawTextW(dc, LabelText(v).c_str(), -1, &r, align | DT_SINGLELINE | DT_VCENTER);
   }
   // A click: the nearest pickable point within a few pixels reports its argument; elsewhere in
   // the plot area the place is reported.
   void Pick(POINT at) {
     static constexpr LONG kPickRadius = 6;
-    RECT client{};
-    GetClientRect(window_, &client);
-    const Frame f = FrameOf(client);
+    const Frame f = LayOutNow().frame;
     const ChartPickPoint* nearest = nullptr;
     LONG best = kPickRadius * kPickRadius + 1;
     for (const auto& s : plot_->series)
@@ -782,6 +1016,11 @@ std::vector<boost::shared_ptr<znq_controls::IZNQChartCtrl>> ChartPanes(znq_contr
 HWND ChartAxisChoice(znq_controls::IZNQChartCtrl& chart, int axis) {
   auto* ours = dynamic_cast<StandinChart*>(&chart);
   return ours && ours->SeriesView() ? ours->SeriesView()->Choice(axis) : nullptr;
+}
+
+ChartTexts ChartTextsOf(znq_controls::IZNQChartCtrl& chart) {
+  auto* ours = dynamic_cast<StandinChart*>(&chart);
+  return ours ? ours->Texts() : ChartTexts{};
 }
 
 ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart) {

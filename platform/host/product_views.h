@@ -255,6 +255,20 @@ struct ChartState {
   int updates = 0;  ///< update brackets open now
 };
 ChartState ChartStateOf(znq_controls::IZNQChartCtrl& chart);
+/// The chart's texts as it draws them now, for tests: the plot area; the lines of the abscissa
+/// title (centred under the plot, each within abscissaRoom pixels), of the ordinate title (stood
+/// up along the axis, line k within ordinateRooms[k], as many lines as it has rooms at most) and
+/// of the note, and the note's place inside the plot; the height of a line. Empty for a chart of
+/// another kind.
+struct ChartTexts {
+  RECT plot{};
+  std::vector<std::wstring> abscissa, ordinate, note;
+  LONG abscissaRoom = 0, line = 0;
+  std::vector<LONG> ordinateRooms;
+  RECT notePlace{};
+  bool noteCrossed = false;  ///< no place was clear of the data: the note hides what lies under it
+};
+ChartTexts ChartTextsOf(znq_controls::IZNQChartCtrl& chart);
 /// What the parameter chart holds, as last given; for tests.
 struct ParamChartState {
   bool gridLines = true, markers = false, fill = false, shown = false;

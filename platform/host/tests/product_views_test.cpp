@@ -137,10 +137,10 @@ TEST_F(ProductViews, UnjoinedPointsAreMarkersAndTheSettingsGiveTheTitleAndTheEnd
   DestroyWindow(parent);
 }
 
-// The ordinate title runs up along the axis in the left margin, clear of the value labels at
-// its ends; in a chart too short for it the name is shortened and the unit still shows, while
-// the settings read back give the whole title.
-TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndKeepsItsUnitInAShortChart) {
+// The ordinate title runs up along the axis in the left margin, within the axis' height; in a
+// chart too short for it on one line it breaks between words and its name and its unit show,
+// while the settings read back give the whole title.
+TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndShowsItsNameAndUnitInAShortChart) {
   HWND parent = Parent(300, 200);
   auto chart = CreateChartCtrl(boost::any(parent));
   ASSERT_TRUE(chart);
@@ -169,8 +169,8 @@ TEST_F(ProductViews, TheOrdinateTitleRunsAlongTheAxisAndKeepsItsUnitInAShortChar
   const auto [first, last] = inkRows(celsius);
   ASSERT_GE(first, 0) << "the title is drawn in the margin's left part";
   EXPECT_GT(last - first, 60) << "along the axis, not across it";
-  EXPECT_GE(first, kTop + 10) << "clear of the top value label";
-  EXPECT_LE(last, kBottom - 10) << "clear of the bottom value label";
+  EXPECT_GE(first, kTop) << "not above the axis";
+  EXPECT_LE(last, kBottom) << "not below the axis";
   EXPECT_NE(celsius, margin(L"Junction temperature of the heat sink's base [\u00B0F]")) << "the unit shows";
   EXPECT_NE(celsius, margin(L"Pressure drop over the heat sink's base fins [\u00B0C]")) << "the name shows";
   const auto [shortFirst, shortLast] = inkRows(margin(L"dp [Pa]"));
