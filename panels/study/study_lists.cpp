@@ -148,7 +148,7 @@ void ListGrid::OnKey(short& key, short shift, bool& handled) {
   // The key is the list's own either way: the grid never deletes a row by itself.
   handled = true;
   key = 0;
-  if (!m_showsHint && !SelectedDataRows().empty()) SendCommand(DeleteCommand());
+  OnDeleteKey();
 }
 
 void ListGrid::OnMenu(POINT screen) {
@@ -171,7 +171,7 @@ void ListGrid::OnMenu(POINT screen) {
 }
 
 void ListGrid::OnDoubleClick() {
-  if (!m_grid || m_showsHint) return;
+  if (!m_grid) return;
   gridkit::IGridControl* control = m_grid->GetGrid();
   if (!control) return;
   VARIANT row, col;
@@ -182,8 +182,7 @@ void ListGrid::OnDoubleClick() {
     return;
   const int r = row.vt == VT_I4 ? static_cast<int>(row.lVal) : -1;
   const int c = col.vt == VT_I4 ? static_cast<int>(col.lVal) : -1;
-  if (r < 1 || r >= m_grid->GetRows()) return;
-  SendCommand(DoubleClickCommand(r - 1, c));
+  OnDoubleClickAt(r, c);
 }
 
 // ---- parameter list -------------------------------------------------------------------------
@@ -302,9 +301,14 @@ std::vector<ListMenuItem> ParamList::MenuItems() const {
   return out;
 }
 
-int ParamList::DoubleClickCommand(int, int) const { return kEditParameterCommand; }
+void ParamList::OnDoubleClickAt(int gridRow, int) {
+  if (ShowsHint() || gridRow < 1 || gridRow >= Grid()->GetRows()) return;
+  SendCommand(kEditParameterCommand);
+}
 
-int ParamList::DeleteCommand() const { return kRemoveParametersCommand; }
+void ParamList::OnDeleteKey() {
+  if (!ShowsHint() && !SelectedDataRows().empty()) SendCommand(kRemoveParametersCommand);
+}
 
 bool ParamList::CopySelection() {
   // The selected rows go to the clipboard without the kind column, whose text only names what
@@ -405,13 +409,6 @@ bool GoalList::ColumnHidden(int col) const {
   return several ? col < 3 : true;
 }
 
-namespace {
-// The output and criteria pages' commands of a double click and of the Delete key (each page
-// maps them to its own buttons).
-constexpr int kRemoveGoalsCommand = 6409, kRemoveCriteriaCommand = 6523, kEditTargetCommand = 6418,
-              kEditConstraintsCommand = 6419, kEditBoundsCommand = 6446;
-}  // namespace
-
 void GoalList::DecorateRow(int index, int gridRow) {
   // An absent goal greys its name, target and constraints; an unavailable project goal its row.
   if (index < GoalCount() && !m_goals[static_cast<std::size_t>(index)].present)
@@ -419,11 +416,6 @@ void GoalList::DecorateRow(int index, int gridRow) {
   const int feature = index - GoalCount();
   if (feature >= 0 && feature < FeatureCount() && !m_features[static_cast<std::size_t>(feature)].available)
     for (int c = 0; c < Grid()->GetCols(); ++c) Grid()->SetCellTextState(gridRow, c, 2);
-}
-
-int GoalList::EditLimitsCommand() const {
-  // The criteria page and goal optimisation edit constraints; the other studies edit bounds.
-  return m_criteria || StudyMode() == modeGoalOptimization ? kEditConstraintsCommand : kEditBoundsCommand;
 }
 
 int GoalList::HintId() const {
@@ -451,13 +443,29 @@ std::vector<ListMenuItem> GoalList::MenuItems() const {
   return any ? out : std::vector<ListMenuItem>{};
 }
 
-int GoalList::DoubleClickCommand(int dataRow, int col) const {
-  if (dataRow >= GoalCount()) return 0;
-  // The constraints (or bounds) columns edit them; the rest of a goal's row edits its target.
-  return col == 2 || col == 5 ? EditLimitsCommand() : kEditTargetCommand;
+void GoalList::Press(VaristadButton button) {
+  if (IZNQParametricStudyEventsHandler* h = GetEventsHandler()) h->OnButton(button);
 }
 
-int GoalList::DeleteCommand() const { return m_criteria ? kRemoveCriteriaCommand : kRemoveGoalsCommand; }
+void GoalList::PressIfEnabled(VaristadButton button) {
+  bool enabled = false;
+  if (GetButtonState(button, enabled) && enabled) Press(button);
+}
+
+void GoalList::OnDoubleClickAt(int gridRow, int col) {
+  if (m_criteria) {
+    // The criteria list holds the study's one criterion in its first row; the controller
+    // finds nothing to edit while there is none.
+    if (gridRow == 1) Press(btnEditCriteriaTarget);
+    return;
+  }
+  // Rows below the header (and below the hint row while it shows).
+  if (gridRow < (ShowsHint() ? 2 : 1)) return;
+  if (col == 1) PressIfEnabled(btnEditGoalTarget);
+  if (col == 2) PressIfEnabled(btnEditGoalConstraints);
+}
+
+void GoalList::OnDeleteKey() { PressIfEnabled(btnRemoveOutputRows); }
 
 void GoalList::OnUserSelection() {
   if (IZNQParametricStudyEventsHandler* h = m_owner.Handler()) h->OnGoalSelectionChanged();

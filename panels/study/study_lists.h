@@ -26,7 +26,7 @@ struct ListMenuItem {
 };
 
 /// What both lists share: the grid, the hint, the updating guard, and the user's keys, menu
-/// and double clicks, which go to the owning page as its toolbar commands.
+/// and double clicks, which each list turns into the buttons it presses.
 class ListGrid {
  public:
   ListGrid(Tab& owner, int hintId, std::vector<std::wstring> headers);
@@ -62,10 +62,10 @@ class ListGrid {
   virtual bool ColumnHidden(int) const { return false; }
   /// The hint text's id in the current mode.
   virtual int HintId() const { return m_hintId; }
-  /// The command a double click on a data row at a column sends; 0 for none.
-  virtual int DoubleClickCommand(int dataRow, int col) const = 0;
-  /// The command of the Delete key; 0 for none.
-  virtual int DeleteCommand() const = 0;
+  /// A double click on the grid's cell under the mouse (its row and column; -1 off the cells).
+  virtual void OnDoubleClickAt(int gridRow, int col) = 0;
+  /// The Delete key, already kept from the grid.
+  virtual void OnDeleteKey() = 0;
   /// Ctrl+C: true when the list copied the selection itself (the grid's own copy stays out).
   virtual bool CopySelection() { return false; }
   void Refill();
@@ -116,8 +116,8 @@ class ParamList : public ListGrid, public IZNQParametricStudyParamList {
   void AfterCreate() override;
   bool ColumnHidden(int col) const override;
   int HintId() const override;
-  int DoubleClickCommand(int dataRow, int col) const override;
-  int DeleteCommand() const override;
+  void OnDoubleClickAt(int gridRow, int col) override;
+  void OnDeleteKey() override;
   bool CopySelection() override;
 
  public:
@@ -166,9 +166,17 @@ class GoalList : public ListGrid, public IZNQParametricStudyGoalList {
   void DecorateRow(int index, int gridRow) override;
   bool ColumnHidden(int col) const override;
   int HintId() const override;
-  int DoubleClickCommand(int dataRow, int col) const override;
-  int DeleteCommand() const override;
-  int EditLimitsCommand() const;
+  /// The output list: a double click on the target column edits the target, on the
+  /// constraints column the constraints, each while its button is on. The criteria list: a
+  /// double click on grid row 1 edits the criterion's target, whatever the button's state.
+  void OnDoubleClickAt(int gridRow, int col) override;
+  /// Removes the selected rows while the page's remove button (6) is on; the criteria page has
+  /// no such button, so there the key does nothing.
+  void OnDeleteKey() override;
+  /// Presses a button of the page when the page holds it and it is on.
+  void PressIfEnabled(VaristadButton button);
+  /// Presses a button whatever its state.
+  void Press(VaristadButton button);
 
  public:
   /// Remove, and edit target and edit bounds where their columns show, each greyed while its

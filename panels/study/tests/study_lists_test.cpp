@@ -16,6 +16,7 @@
 #include "platform/uitest/modals.h"
 #include "platform/uitest/readers.h"
 #include "platform/uitest/uitest.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "panels/host/tests/fixed_ui_style.h"
 
 using namespace ParametricStudy;
@@ -63,6 +64,21 @@ class StudyListsTest : public StudyPanelTest {
   /// Shows the input page and lays the panel out, so the list's cells are on screen.
   void ShowTab(int tab) {
     frame->ClickTab(tab);
+    ui::test::Pump();
+  }
+  /// A double click on a cell with the page's buttons set between its two presses: the first
+  /// press selects the row and the controller sets the buttons for it, so a case's states are
+  /// set after it; the second press is the double click itself.
+  void DoubleClickWithButtons(ListGrid& list, int row, int col, int tab, const std::vector<int>& on,
+                              const std::vector<int>& off) {
+    ui::test::Advance(GetDoubleClickTime() + 1);  // no earlier press pairs with the first one
+    const POINT at = CellCentre(list, row, col);
+    Input::Click(at);
+    ui::test::Pump();
+    for (int b : on) frame->Page(tab).SetButtonState(b, 1);
+    for (int b : off) frame->Page(tab).SetButtonState(b, 0);
+    ui::test::Advance(50);
+    Input::Click(at);
     ui::test::Pump();
   }
   int ParameterCount() { return study->GetStudyDefinition().GetParameterCount(); }
@@ -437,19 +453,151 @@ TEST_F(StudyListsTest, TheParameterListsMenuItemsAreTheirStringsAndPressTheirBut
   ui::test::Pump();
 }
 
-TEST_F(StudyListsTest, ADoubleClickOnTheBoundsColumnEditsTheGoalsBounds) {
+// Which editor the controller opened last: the button a list pressed, seen in what it made.
+std::string OpenEditor(CParametricStudyDlg& study) {
+  CFlyoutDlg* open = study.GetOpenFlyout();
+  if (!open) return "none";
+  if (dynamic_cast<CEditGoalTargetValueFlyoutDlg*>(open)) return "target";
+  if (dynamic_cast<CEditOptimizationParameterTargetValueFlyoutDlg*>(open)) return "optimisation target";
+  if (dynamic_cast<CEditGoalConstraintsFlyoutDlg*>(open)) return "constraints";
+  if (dynamic_cast<CEditOptimizationParameterBoundsFlyoutDlg*>(open)) return "bounds";
+  return "another flyout";
+}
+
+// The output list's double click: the target column presses the target button (20), the
+// constraints column the constraints button (21), each only while it is on; every other column,
+// the bounds column included, and the header press nothing.
+TEST_F(StudyListsTest, AGoalListDoubleClickEditsTheTargetOrConstraintsByColumnWhileTheirButtonIsOn) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   study->SetStudyMode(modeVANTOR);
   ShowTab(tabOutput);
   GoalList& goals = frame->Goals();
   ASSERT_FALSE(goals.ShowsHint());
-  ASSERT_FALSE(goals.Grid()->GetColHidden(5));
-  frame->Page(tabOutput).SetButtonState(btnEditGoalBounds, 1);
-  frame->Page(tabOutput).SetButtonState(btnEditGoalTarget, 0);
-  ASSERT_EQ(study->GetOpenFlyout(), nullptr);
-  Input::DoubleClick(CellCentre(goals, 1, 5));
+  struct Case {
+    const char* what;
+    int row, col;
+    std::vector<int> off;  // the page's buttons turned off
+    std::string editor;
+  };
+  const Case cases[] = {
+      {"target column", 1, 1, {}, "optimisation target"},
+      {"target column, target off", 1, 1, {btnEditGoalTarget}, "none"},
+      {"constraints column", 1, 2, {}, "constraints"},
+      {"constraints column, constraints off", 1, 2, {btnEditGoalConstraints}, "none"},
+      {"name column", 1, 0, {}, "none"},
+      {"objective column", 1, 3, {}, "none"},
+      {"weight column", 1, 4, {}, "none"},
+      {"bounds column", 1, 5, {}, "none"},
+      {"header", 0, 1, {}, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    study->CloseFlyout();
+    ui::test::Pump();
+    // The output list keeps target and constraints hidden in every study (and hides them again
+    // at each fill); shown here, they can be double clicked.
+    for (int col : {1, 2}) goals.Grid()->SetColHidden(col, false);
+    ui::test::Pump();
+    ASSERT_FALSE(goals.Grid()->GetColHidden(c.col));
+    Input::Click(CellCentre(goals, 1, 0));  // the goal the editors edit
+    DoubleClickWithButtons(goals, c.row, c.col, tabOutput,
+                           {btnEditGoalTarget, btnEditGoalConstraints, btnEditGoalBounds}, c.off);
+    EXPECT_EQ(OpenEditor(*study), c.editor);
+  }
+  study->CloseFlyout();
   ui::test::Pump();
-  EXPECT_NE(study->GetOpenFlyout(), nullptr) << "the bounds editor opens beside the list";
+}
+
+// The output list's Delete key presses the remove button (6) while it is on and nothing while it
+// is off; Ctrl+C is left to the grid, which copies the selected row.
+TEST_F(StudyListsTest, TheGoalListsDeleteKeyRemovesOnlyWhileRemoveIsOnAndCtrlCIsTheGridsCopy) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
+  ShowTab(tabOutput);
+  GoalList& goals = frame->Goals();
+  const int before = GoalCount();
+  ASSERT_GE(before, 2);
+  Input::Click(CellCentre(goals, 1, 0));
+  ui::test::Pump();
+  frame->Page(tabOutput).SetButtonState(btnRemoveOutputRows, 0);
+  Input::Key(VK_DELETE);
+  ui::test::Pump();
+  EXPECT_EQ(GoalCount(), before) << "remove is off";
+
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  Input::Key('C', Input::kCtrl);
+  const std::wstring copied = ui::test::ReadClipboardText();
+  EXPECT_NE(copied.find(goals.Grid()->GetText(1, 0).str()), std::wstring::npos) << platform::ToUtf8(copied);
+
+  frame->Page(tabOutput).SetButtonState(btnRemoveOutputRows, 1);
+  Input::Key(VK_DELETE);
+  ui::test::Pump();
+  EXPECT_EQ(GoalCount(), before - 1) << "remove is on";
+}
+
+// The criteria list's Delete key does nothing: its page has no remove button 6 (its own remove
+// button, 39, is the toolbar's alone).
+TEST_F(StudyListsTest, TheCriteriaListsDeleteKeyDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("goal-cube-root.qjps"));
+  ASSERT_EQ(study->GetStudyMode(), modeGoalOptimization);
+  ShowTab(tabCriteria);
+  GoalList& criteria = frame->Criteria();
+  ASSERT_TRUE(study->GetStudyDefinition().GetTargetGoal());
+  ASSERT_FALSE(criteria.ShowsHint());
+  ASSERT_EQ(criteria.RowTexts().size(), 1u);
+  Input::Click(CellCentre(criteria, 1, 0));
+  ui::test::Pump();
+  frame->Page(tabCriteria).SetButtonState(btnRemoveCriteriaGoal, 1);
+  Input::Key(VK_DELETE);
+  ui::test::Pump();
+  EXPECT_TRUE(study->GetStudyDefinition().GetTargetGoal()) << "the criterion stays";
+  EXPECT_EQ(criteria.RowTexts().size(), 1u);
+  EXPECT_EQ(OpenEditor(*study), "none");
+}
+
+// A double click on the criteria list's grid row 1 presses the criterion's target button (40)
+// in any column and whatever the page's button states; any other row presses nothing.
+TEST_F(StudyListsTest, OnlyGridRowOneOfTheCriteriaListEditsTheTargetOnADoubleClick) {
+  ASSERT_NO_FATAL_FAILURE(OpenStudy("goal-cube-root.qjps"));
+  ASSERT_EQ(study->GetStudyMode(), modeGoalOptimization);
+  ShowTab(tabCriteria);
+  GoalList& criteria = frame->Criteria();
+  ASSERT_TRUE(study->GetStudyDefinition().GetTargetGoal());
+  ASSERT_EQ(criteria.RowTexts().size(), 1u);
+  // A second row, sent as the controller would, to show that only row 1 answers.
+  VaristadCriteriaRow second;
+  second.name = CZNQString(L"Second");
+  ASSERT_EQ(criteria.AddGoal(second), 0);
+  ui::test::Pump();
+  struct Case {
+    const char* what;
+    int row, col;
+    std::vector<int> off;
+    std::string editor;
+  };
+  const Case cases[] = {
+      {"row 1, name column", 1, 0, {}, "target"},
+      {"row 1, constraints column", 1, 2, {}, "target"},
+      {"row 1, target and constraints off", 1, 1, {btnEditCriteriaTarget, btnEditCriteriaConstraints}, "target"},
+      {"row 2", 2, 0, {}, "none"},
+      {"row 2, target column", 2, 1, {}, "none"},
+      {"header", 0, 0, {}, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    study->CloseFlyout();
+    ui::test::Pump();
+    ASSERT_EQ(criteria.RowTexts().size(), 2u);
+    DoubleClickWithButtons(criteria, c.row, c.col, tabCriteria, {btnEditCriteriaTarget, btnEditCriteriaConstraints},
+                           c.off);
+    EXPECT_EQ(OpenEditor(*study), c.editor);
+    if (c.editor == "target" && study->GetOpenFlyout()) {
+      EXPECT_EQ(study->GetOpenFlyout()->Pane(), paneCriteria);
+    }
+  }
+  study->CloseFlyout();
+  ui::test::Pump();
 }
 
 }  // namespace
