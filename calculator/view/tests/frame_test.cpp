@@ -2,6 +2,8 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <clocale>
 #include <cwchar>
 #include <filesystem>
@@ -547,7 +549,15 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   for (const auto& o : own) {
     EXPECT_EQ(o.shown, LoadCursorW(library, MAKEINTRESOURCEW(o.id))) << o.id;
     EXPECT_NE(o.shown, nullptr) << o.id;
+    // The picture the presenter shows for it.
+    std::string png;
+    ASSERT_TRUE(platform::winapi::CursorPicture(o.shown, &png)) << o.id;
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+    EXPECT_EQ(picture.size(), QSize(32, 32)) << o.id;
   }
+  std::string none;
+  EXPECT_FALSE(platform::winapi::CursorPicture(LoadCursorW(nullptr, IDC_ARROW), &none));
   EXPECT_EQ(cursors.arrow, LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(cursors.wait, LoadCursorW(nullptr, IDC_WAIT));
 
