@@ -24,6 +24,7 @@
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
+#include "platform/present/desktop.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/modal.h"
@@ -558,6 +559,17 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   }
   std::string none;
   EXPECT_FALSE(platform::winapi::CursorPicture(LoadCursorW(nullptr, IDC_ARROW), &none));
+  {
+    // On the desktop the frame's window shows the cursor the grid set, as its picture.
+    present::DesktopWindow shown(window_.frame);
+    SetCursor(cursors.no_drop);
+    shown.Sync();
+    EXPECT_EQ(shown.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32).pixel(16, 3), qRgb(200, 20, 20));
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    shown.Sync();
+    EXPECT_EQ(shown.cursor().shape(), Qt::ArrowCursor);
+  }
   EXPECT_EQ(cursors.arrow, LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(cursors.wait, LoadCursorW(nullptr, IDC_WAIT));
 
