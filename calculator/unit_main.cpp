@@ -6,8 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include "calculator/catalogue.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "platform/winapi/module.h"
 
 namespace numaro {
 
@@ -52,14 +54,27 @@ std::int32_t ReadUnitNumber(const pugi::xml_attribute& a) {
 }
 }  // namespace
 
-bool CUnitMain::LoadUnitSystems() { return LoadUnitSystems(BuiltInUnitDb()); }
+bool CUnitMain::LoadUnitSystems() {
+  // The library sits beside the program's other modules, where its texts are read from too;
+  // its full path names it in the resource URL.
+  HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  if (library == nullptr) return false;
+  wchar_t path[4096] = {};
+  const DWORD n = GetModuleFileNameW(library, path, 4096);
+  FreeLibrary(library);
+  if (n == 0) return false;
+  std::string xml;
+  if (!platform::winapi::ReadResourceUrl(L"res://" + std::wstring(path, n) + L"/" + std::to_wstring(unit_db_resource), &xml))
+    return false;
+  return LoadUnitSystems(xml);
+}
 
 bool CUnitMain::LoadUnitSystems(std::string_view xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(xml.data(), xml.size())) return false;
   const pugi::xml_node first = doc.first_child();
   if (!first) return false;
-  const pugi::xml_node db = first.name() == std::string_view("UnitDB") ? first : first.child("UnitDB");
+  const pugi::xml_node db = first.child("UnitDB");
   if (!db) return false;
   for (const pugi::xml_node& node : db.children()) {
     if (node.type() != pugi::node_element) continue;
@@ -179,27 +194,6 @@ std::string CUnitMain::UnitText(std::int32_t kind) {
   CZNQString text;
   GetConverter().UnitsText(kind, text);
   return platform::ToUtf8(text.str());
-}
-
-std::string_view BuiltInUnitDb() {
-  // Unit ids are positions in the converter's unit lists of each kind.
-  static const char text[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
-<Units><UnitDB>
-<System Material_Name="SI (m-kg-s)" Comment="Base units; temperatures in degrees Celsius" Protect="1" Path="si"
- system_20="1" system_43="1" system_47="1">si</System>
-<System Material_Name="SI (mm-kg-s)" Comment="Lengths in millimetres, pressures in kilopascals" Protect="1" Path="si-mm"
- system_10="2" system_14="1" system_20="1" system_43="1" system_47="1">si-mm</System>
-<System Material_Name="Technical (bar, kJ)" Comment="Pressures in bar, energies in kilojoules" Protect="1" Path="tech"
- system_14="3" system_17="1" system_20="1" system_24="1" system_26="1" system_35="2" system_43="1" system_47="1"
- system_12="2" system_13="1" system_5="1">tech</System>
-<System Material_Name="Kelvin (m-kg-s)" Comment="Base units throughout" Protect="1" Path="kelvin">kelvin</System>
-<System Material_Name="US (ft-lb-s)" Comment="US customary units" Protect="1" Path="us"
- system_4="2" system_5="3" system_10="5" system_11="3" system_12="3" system_14="4" system_17="2" system_18="2"
- system_19="2" system_20="2" system_21="1" system_24="2" system_26="3" system_27="1" system_35="3" system_38="2"
- system_43="2" system_47="2">us</System>
-</UnitDB></Units>
-)xml";
-  return {text, sizeof text - 1};
 }
 
 }  // namespace numaro

@@ -20,6 +20,8 @@ inline constexpr int unit_kind_slots = 157;
 inline constexpr std::int32_t plain_number_unit = 10001;
 /// The kind of a plain number, shown without a unit.
 inline constexpr std::int32_t plain_number_kind = 42;
+/// The resource of the calculator's resource library that holds the "UnitDB" document (a page).
+inline constexpr int unit_db_resource = 204;
 /// How many significant digits a shown value keeps.
 inline constexpr int significant_digits = 6;
 
@@ -64,7 +66,9 @@ class CUnitMain {
   CUnitMain();
   ~CUnitMain();
 
-  /// Reads the systems from the built-in "UnitDB" document and selects "SI (m-kg-s)".
+  /// Reads the systems from the "UnitDB" document, resource 204 of the calculator's resource
+  /// library, loaded from "res://" + the library's full path + "/204", and selects "SI (m-kg-s)";
+  /// false, with no system, when the library or the document cannot be read.
   bool LoadUnitSystems();
   /// Reads the systems from a "UnitDB" XML text; true when a system became current.
   bool LoadUnitSystems(std::string_view xml);
@@ -88,8 +92,5 @@ class CUnitMain {
  private:
   boost::shared_ptr<IZNQUIUnitsConverterExt> converter_;
 };
-
-/// The built-in "UnitDB" document.
-std::string_view BuiltInUnitDb();
 
 }  // namespace numaro

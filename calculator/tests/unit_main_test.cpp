@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "calculator/catalogue.h"
 #include "platform/base/text.h"
 #include "platform/units/units_converter.h"
+#include "platform/winapi/module.h"
 
 namespace {
 
@@ -150,6 +153,42 @@ TEST(UnitMainTest, StartsInSiAndReadsCommaDecimals) {
   EXPECT_NEAR(units.ParseValue(numaro::kind::pressure, "14,5038", ok), 1e5, 0.5);
 }
 
+// The systems are those of the "UnitDB" page, resource 204 of the calculator's resource library,
+// in the page's order, and "SI (m-kg-s)" is current.
+TEST(UnitMainTest, TheSystemsAreReadFromPage204OfTheResourceLibrary) {
+  HMODULE library = LoadLibraryExW(numaro::resource_library, nullptr, 0);
+  ASSERT_NE(library, nullptr) << "qjcres beside the test";
+  ASSERT_NE(FindResourceW(library, MAKEINTRESOURCEW(numaro::unit_db_resource), RT_HTML), nullptr);
+  wchar_t path[4096] = {};
+  ASSERT_GT(GetModuleFileNameW(library, path, 4096), 0u);
+  std::string page;
+  ASSERT_TRUE(platform::winapi::ReadResourceUrl(L"res://" + std::wstring(path) + L"/204", &page));
+
+  CUnitMain units;
+  ASSERT_TRUE(units.LoadUnitSystems());
+  const std::pair<const char*, const char*> systems[] = {{"SI (m-kg-s)", "si"},
+                                                         {"SI (mm-kg-s)", "si-mm"},
+                                                         {"Technical (bar, kJ)", "tech"},
+                                                         {"Kelvin (m-kg-s)", "kelvin"},
+                                                         {"US (ft-lb-s)", "us"}};
+  ASSERT_EQ(units.m_pSystems->GetCount(), static_cast<int>(std::size(systems)));
+  for (int i = 0; i < units.m_pSystems->GetCount(); ++i) {
+    EXPECT_EQ(units.m_pSystems->GetAt(i)->GetName(), systems[i].first);
+    EXPECT_EQ(units.m_pSystems->GetAt(i)->GetKey(), systems[i].second);
+  }
+  EXPECT_EQ(units.m_strCurrentKey, "si");
+  EXPECT_EQ(units.m_pCurrentSystem, units.m_pSystems->GetAt(0));
+  // The same page read as a text gives the same tables.
+  CUnitMain from_text;
+  ASSERT_TRUE(from_text.LoadUnitSystems(page));
+  ASSERT_EQ(from_text.m_pSystems->GetCount(), units.m_pSystems->GetCount());
+  for (int i = 0; i < units.m_pSystems->GetCount(); ++i) {
+    EXPECT_EQ(from_text.m_pSystems->GetAt(i)->m_nUnits, units.m_pSystems->GetAt(i)->m_nUnits);
+    EXPECT_EQ(from_text.m_pSystems->GetAt(i)->m_nPrecision, units.m_pSystems->GetAt(i)->m_nPrecision);
+  }
+  EXPECT_EQ(units.m_pSystems->GetAt(4)->GetUnit(14), 4);  // US pressures in psi
+}
+
 std::string System(const std::string& name, const std::string& key, const std::string& extra = "") {
   return "<System Material_Name=\"" + name + "\" " + extra + ">" + key + "</System>";
 }
@@ -181,6 +220,9 @@ TEST(UnitMainTest, ReadingRules) {
   }
   CUnitMain broken;
   EXPECT_FALSE(broken.LoadUnitSystems("<Units><Other/></Units>"));
+  EXPECT_EQ(broken.m_pSystems->GetCount(), 0);
+  // "UnitDB" is looked for below the document's first node, not as that node itself.
+  EXPECT_FALSE(broken.LoadUnitSystems("<UnitDB>" + System("SI (m-kg-s)", "si") + "</UnitDB>"));
   EXPECT_EQ(broken.m_pSystems->GetCount(), 0);
   EXPECT_FALSE(broken.LoadUnitSystems("not xml"));
 }

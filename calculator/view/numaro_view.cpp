@@ -13,6 +13,8 @@
 #include "platform/com/comptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/flexgrid/grid.h"
+#include "platform/winapi/module.h"
+#include "platform/winapi/winapi.h"
 
 namespace numaro {
 
@@ -206,6 +208,23 @@ void CNumaroView::OnInitialUpdate() {
   RefreshAllBlocks();
   RefreshAllFreeCells();
   SetCurrent(2, 1);
+  LoadCursors();
+}
+
+void CNumaroView::LoadCursors() {
+  // The drag and link pictures are the resource library's, where the view's texts come from.
+  static HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  auto own = [](int id) { return library != nullptr ? LoadCursorW(library, MAKEINTRESOURCEW(id)) : nullptr; };
+  cursors_.move = own(cursor::move);
+  cursors_.copy = own(cursor::copy);
+  cursors_.no_drop = own(cursor::no_drop);
+  cursors_.link = own(cursor::link);
+  cursors_.arrow = LoadCursorW(nullptr, IDC_ARROW);
+  cursors_.wait = LoadCursorW(nullptr, IDC_WAIT);
+}
+
+void CNumaroView::ShowCursor(HCURSOR c) const {
+  if (c != nullptr) SetCursor(c);
 }
 
 void CNumaroView::ShowParameter(const CParameter& p, long h) {
@@ -373,6 +392,7 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   }
   Message(61632, {}, false);
   PutCellText(row, col, edit_text_);
+  edit_error_ = true;
 }
 
 void CNumaroView::SetCellText(long row, long col, const std::string& text) {
@@ -477,9 +497,32 @@ void CNumaroView::OnGridMouseDown(long row, long col, bool ctrl) {
   down_row_ = row;
   down_col_ = col;
   dragging_ = col >= 0 && row >= 2;
+  if (dragging_) ShowCursor(ctrl_ ? cursors_.copy : cursors_.move);
+}
+
+void CNumaroView::OnGridMouseMove(long row, long col) {
+  if (link_mode_) return ShowCursor(cursors_.link);
+  if (!dragging_ || edit_error_) return;
+  // A drag from the row headers ends on the row headers; one from a parameter's cell along its row.
+  const bool droppable = (col < 2 && down_col_ < 2) || (col >= 2 && row == down_row_);
+  ShowCursor(droppable ? cursors_.move : cursors_.no_drop);
+}
+
+void CNumaroView::OnGridKeyDown(int key) {
+  if (key != 17) return;
+  ctrl_ = true;
+  if (dragging_) ShowCursor(cursors_.copy);
+}
+
+void CNumaroView::OnGridKeyUp(int key) {
+  if (key == 16) return;
+  if (key == 17) ctrl_ = false;
+  if (dragging_) ShowCursor(cursors_.move);
 }
 
 void CNumaroView::OnGridMouseUp(long row, long col) {
+  if (!link_mode_) ShowCursor(cursors_.arrow);
+  edit_error_ = false;
   if (!dragging_) return;
   dragging_ = false;
   if (down_col_ < 2 && col < 2 && row != down_row_) {
@@ -514,6 +557,7 @@ bool CNumaroView::StartLink(long row, long col) {
   link_mode_ = true;
   link_row_ = row;
   link_col_ = col;
+  ShowCursor(cursors_.link);
   return true;
 }
 
@@ -529,6 +573,7 @@ void CNumaroView::OnGridClick(long row, long col) {
   link_mode_ = false;
   const long target_row = link_row_, target_col = link_col_;
   link_row_ = link_col_ = 0;
+  ShowCursor(cursors_.arrow);
   CParameter* target =
       doc_.BlockParameter(static_cast<std::int32_t>(target_row), static_cast<std::int32_t>(target_col));
   if (target == nullptr) return;
@@ -566,6 +611,7 @@ void CNumaroView::AddRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
   SetModified(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
+  ShowCursor(cursors_.wait);
   _bstr_t empty(L"");
   for (long i = 0; i < count; ++i) grid_->AddItem(empty.GetBSTR(), at);
   Renumber();
@@ -576,12 +622,14 @@ void CNumaroView::AddRows(long at, long count) {
   ShiftObjects(at, count);
   ReanchorRelations();
   PutProperty(L"Redraw", gridkit::kRedrawDirect);
+  ShowCursor(cursors_.arrow);
 }
 
 void CNumaroView::RemoveGridRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
   SetModified(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
+  ShowCursor(cursors_.wait);
   // The cells go first, while the document's rows still match the grid's: a relation
   // target that loses its label part is drawn where it stands.
   for (long i = 0; i < count; ++i) RemoveRowCells(at + i);
@@ -594,6 +642,7 @@ void CNumaroView::RemoveGridRows(long at, long count) {
   ShiftObjects(at + count, -count);
   ReanchorRelations();
   PutProperty(L"Redraw", gridkit::kRedrawDirect);
+  ShowCursor(cursors_.arrow);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "calculator/relations.h"
 #include "calculator/unit_main.h"
+#include "platform/winapi/types.h"
 
 namespace gridkit {
 struct IGridControl;
@@ -52,6 +53,25 @@ inline constexpr std::uint32_t header = 0xFFE6E6;
 
 /// The view's texts.
 std::string ViewText(int id);
+
+/// Cursors of the calculator's resource library that the grid shows while dragging and linking.
+namespace cursor {
+inline constexpr int no_drop = 106;
+inline constexpr int copy = 134;
+inline constexpr int move = 135;
+inline constexpr int link = 137;
+}  // namespace cursor
+
+/// The six cursors of the view, loaded when the view is first updated: the resource library's
+/// move, copy, no-drop and link cursors, the system's arrow and wait cursors.
+struct GridCursors {
+  HCURSOR move = nullptr;
+  HCURSOR copy = nullptr;
+  HCURSOR no_drop = nullptr;
+  HCURSOR link = nullptr;
+  HCURSOR arrow = nullptr;
+  HCURSOR wait = nullptr;
+};
 
 class CNumaroView {
  public:
@@ -106,7 +126,15 @@ class CNumaroView {
   // block there, or copies it with Ctrl; a drag along a formula's header row swaps
   // two of its columns.
   void OnGridMouseDown(long row, long col, bool ctrl);
+  /// The mouse over (row, col): the link cursor in link mode; while dragging (and no typed
+  /// value was refused since the last release) the move cursor where the drag may end, the
+  /// no-drop cursor elsewhere.
+  void OnGridMouseMove(long row, long col);
   void OnGridMouseUp(long row, long col);
+  /// Ctrl (17) pressed or released: a drag then copies or moves, and its cursor says which.
+  void OnGridKeyDown(int key);
+  void OnGridKeyUp(int key);
+  const GridCursors& Cursors() const { return cursors_; }
   /// After the user resized a column or a row with the mouse: the row heights are fitted
   /// to the columns' wrapped text again.
   void OnGridAfterUserResize(long row, long col);
@@ -180,6 +208,8 @@ class CNumaroView {
   void ShowCell(const CCellText& c);
   void ShowAllValues();
   void InitGrid();
+  void LoadCursors();
+  void ShowCursor(HCURSOR c) const;
   void Renumber();
   void PaintRowColours(long row);
   void ShiftObjects(long from_row, long delta);
@@ -208,6 +238,8 @@ class CNumaroView {
   bool reanchor_ = true;
   bool dragging_ = false;
   bool ctrl_ = false;
+  bool edit_error_ = false;  // a typed value was refused: no drag cursors until the release
+  GridCursors cursors_;
   long down_row_ = 0, down_col_ = 0;
 };
 

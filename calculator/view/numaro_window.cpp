@@ -155,11 +155,16 @@ class ViewSink final : public gridkit::IGridEventSink {
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
         break;
       case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
+      case gridkit::event::kMouseMove: view_.OnGridMouseMove(MouseRow(), MouseCol()); break;
       case gridkit::event::kKeyDown:
         if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
           view_.RemoveCell(view_.Row(), view_.Col());
           view_.PutCellText(view_.Row(), view_.Col(), {});
         }
+        if (count >= 1) view_.OnGridKeyDown(static_cast<int>(ArgLong(args[0])));
+        break;
+      case gridkit::event::kKeyUp:
+        if (count >= 1) view_.OnGridKeyUp(static_cast<int>(ArgLong(args[0])));
         break;
       default: break;
     }

@@ -79,6 +79,8 @@ struct WindowClass {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &GridProc;
     wc.cbWndExtra = sizeof(void*);
+    // The arrow, which a cursor set in a mouse event replaces until the next move.
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kGridWindowClass;
     registered = RegisterClassExW(&wc) != 0;
   }
@@ -2056,7 +2058,10 @@ LRESULT GridControl::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       mouse_row_ = in_cell ? r : -1;
       mouse_col_ = in_cell ? c : -1;
       {
-        VARIANT args[5] = {platform::com::VariantOfI4(1), platform::com::VariantOfI4(shift), platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(x, dpi_))),
+        // The event's shift state names every modifier held (1 Shift, 2 Ctrl, 4 Alt), as the
+        // other buttons' does.
+        const long modifiers = shift | ((wp & MK_CONTROL) ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+        VARIANT args[5] = {platform::com::VariantOfI4(1), platform::com::VariantOfI4(modifiers), platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(x, dpi_))),
                            platform::com::VariantOfR4(static_cast<float>(PixelsToTwips(y, dpi_))), platform::com::VariantOfI4(0)};
         SHORT cancel = 0;
         args[4] = RefI2(&cancel);

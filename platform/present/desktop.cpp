@@ -9,12 +9,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,18 @@ Qt::CursorShape Shape(HCURSOR c) {
   if (c == LoadCursorW(nullptr, IDC_SIZENS)) return Qt::SizeVerCursor;
   if (c == LoadCursorW(nullptr, IDC_HAND)) return Qt::PointingHandCursor;
   return Qt::ArrowCursor;
+}
+
+// A module's own cursor shows its picture, its hot spot at the top left; a standard one its shape.
+QCursor CursorOf(HCURSOR c) {
+  static auto* made = new std::map<HCURSOR, QCursor>;
+  if (const auto it = made->find(c); it != made->end()) return it->second;
+  std::string png;
+  QPixmap picture;
+  if (platform::winapi::CursorPicture(c, &png) &&
+      picture.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<uint>(png.size()), "PNG"))
+    return made->emplace(c, QCursor(picture, 0, 0)).first->second;
+  return QCursor(Shape(c));
 }
 
 // The layer's clipboard as one text.
@@ -230,7 +244,10 @@ void DesktopWindow::Sync() {
     geometry_ = want;
     setGeometry(want);
   }
-  setCursor(Shape(GetCursor()));
+  if (const HCURSOR c = GetCursor(); c != cursor_) {
+    cursor_ = c;
+    setCursor(CursorOf(c));
+  }
   // Only what changed is painted again; an unchanged window costs nothing per tick.
   if (gdi::RepaintSurface(h_)) {
     image_ = gdi::SurfaceOf(h_);

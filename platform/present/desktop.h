@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRasterWindow>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,7 @@ class DesktopWindow : public QRasterWindow {
   QRect geometry_;
   QImage image_;
   int frames_ = 0;
+  HCURSOR cursor_ = reinterpret_cast<HCURSOR>(~std::uintptr_t{0});  // none shown yet
 };
 
 /// Keeps one DesktopWindow per visible top-level window of the layer (the windows a program

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <utility>
@@ -263,6 +265,18 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
 
 UINT GetDoubleClickTime() { return 500; }
 
+namespace {
+// The cursors handed out from resources, so that a handle's picture is looked up only for them.
+std::mutex& ResourceCursorMu() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::set<HCURSOR>& ResourceCursors() {
+  static auto* s = new std::set<HCURSOR>;
+  return *s;
+}
+}  // namespace
+
 HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
   if (!name) return nullptr;
   if (!module) {
@@ -271,8 +285,24 @@ HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
     return IS_INTRESOURCE(name) && id >= 32512 && id <= 32651 ? reinterpret_cast<HCURSOR>(id) : nullptr;
   }
   const auto* entry = FindEntry(module, name, RT_CURSOR);
-  return entry ? reinterpret_cast<HCURSOR>(const_cast<platform::resources::Entry*>(entry)) : nullptr;
+  if (!entry) return nullptr;
+  const auto h = reinterpret_cast<HCURSOR>(const_cast<platform::resources::Entry*>(entry));
+  std::lock_guard lock(ResourceCursorMu());
+  ResourceCursors().insert(h);
+  return h;
 }
+
+namespace platform::winapi {
+bool CursorPicture(HCURSOR cursor, std::string* png) {
+  if (!png) return false;
+  std::lock_guard lock(ResourceCursorMu());
+  if (!ResourceCursors().count(cursor)) return false;
+  // Entries of a module's pack stay where they are: modules are never unmapped.
+  const auto* entry = reinterpret_cast<const platform::resources::Entry*>(cursor);
+  png->assign(reinterpret_cast<const char*>(entry->data.data()), entry->data.size());
+  return true;
+}
+}  // namespace platform::winapi
 
 HCURSOR SetCursor(HCURSOR cursor) {
   std::lock_guard lock(S().mu);

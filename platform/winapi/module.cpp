@@ -5,6 +5,8 @@
 #include <link.h>
 
 #include <cstring>
+#include <cwctype>
+#include <string_view>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -284,6 +286,59 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE, DWORD) {
 }
 
 HMODULE LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
+
+namespace {
+// A URL's type or id as FindResourceW takes it: decimal digits are a number.
+LPCWSTR ResourceUrlKey(const std::wstring& part) {
+  const std::size_t from = !part.empty() && part[0] == L'#' ? 1 : 0;
+  if (part.size() > from && part.size() - from <= 5 &&
+      part.find_first_not_of(L"0123456789", from) == std::wstring::npos) {
+    const unsigned long n = std::wcstoul(part.c_str() + from, nullptr, 10);
+    if (n <= 0xFFFF) return MAKEINTRESOURCEW(n);
+  }
+  return part.c_str();
+}
+
+bool ResourceUrlModuleExists(const std::wstring& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(platform::winapi::SharedObjectName(path), ec);
+}
+}  // namespace
+
+namespace platform::winapi {
+
+bool ReadResourceUrl(const std::wstring& url, std::string* bytes) {
+  static constexpr std::wstring_view scheme = L"res://";
+  if (bytes == nullptr || url.size() <= scheme.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(url[i]))) != scheme[i]) return false;
+  std::wstring module = url.substr(scheme.size());
+  const std::size_t cut = module.find_last_of(L"/\\");
+  if (cut == std::wstring::npos || cut == 0 || cut + 1 == module.size()) return false;
+  const std::wstring id = module.substr(cut + 1);
+  module.resize(cut);
+  std::wstring type;
+  // Module paths hold separators too: a type segment is there only when the path without it
+  // names the module's file and the path with it does not.
+  if (!ResourceUrlModuleExists(module)) {
+    const std::size_t type_cut = module.find_last_of(L"/\\");
+    if (type_cut != std::wstring::npos && type_cut > 0 && ResourceUrlModuleExists(module.substr(0, type_cut))) {
+      type = module.substr(type_cut + 1);
+      module.resize(type_cut);
+    }
+  }
+  HMODULE library = LoadLibraryExW(module.c_str(), nullptr, 0);
+  if (library == nullptr) return false;
+  HRSRC found = FindResourceW(library, ResourceUrlKey(id), type.empty() ? RT_HTML : ResourceUrlKey(type));
+  if (found != nullptr) {
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(library, found)));
+    bytes->assign(data, SizeofResource(library, found));
+  }
+  FreeLibrary(library);
+  return found != nullptr;
+}
+
+}  // namespace platform::winapi
 
 BOOL FreeLibrary(HMODULE) {
   // Modules stay mapped: windows, classes and hooks of the module may outlive the call.

@@ -54,6 +54,7 @@ using DLLGETVERSIONPROC = std::int32_t (*)(DLLVERSIONINFO* info);
 #define RT_MENU MAKEINTRESOURCEW(4)
 #define RT_DIALOG MAKEINTRESOURCEW(5)
 #define RT_STRING MAKEINTRESOURCEW(6)
+#define RT_HTML MAKEINTRESOURCEW(23)
 
 namespace platform::winapi {
 
@@ -63,6 +64,11 @@ namespace platform::winapi {
 PLATFORM_WINAPI_API bool RegisterModuleResources(const void* anchor, const std::uint8_t* pack, std::size_t size);
 /// The module that contains `address`.
 PLATFORM_WINAPI_API HMODULE ModuleOf(const void* address);
+/// The bytes of a resource named by a resource URL, "res://" + module path + ["/" + type] + "/" +
+/// id: the module is loaded from that path; the type (RT_HTML when left out) and the id are
+/// numbers when they are decimal digits ("#" before the digits as well), else names. False when
+/// the URL is not of that form, the module cannot be loaded or holds no such resource.
+PLATFORM_WINAPI_API bool ReadResourceUrl(const std::wstring& url, std::string* bytes);
 /// The Linux file name a platform module name maps to: "X.dll" -> "libX.so", "X" -> "libX.so".
 PLATFORM_WINAPI_API std::string SharedObjectName(const std::wstring& name);
 /// A module's start, as the loader runs it again.

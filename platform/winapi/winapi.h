@@ -185,6 +185,11 @@ PLATFORM_WINAPI_API void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data
 /// A standard cursor (module null, IDC_*) or a module's RT_CURSOR resource; null when missing.
 /// Cursors are shared handles: nothing to free.
 PLATFORM_WINAPI_API HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
+namespace platform::winapi {
+/// The picture (PNG bytes) of a cursor that LoadCursorW loaded from a module's resources, for the
+/// presenter to show; false for the standard cursors and for any other handle.
+PLATFORM_WINAPI_API bool CursorPicture(HCURSOR cursor, std::string* png);
+}  // namespace platform::winapi
 /// Sets the cursor shape and returns the previous one (the presenter shows it).
 PLATFORM_WINAPI_API HCURSOR SetCursor(HCURSOR cursor);
 PLATFORM_WINAPI_API HCURSOR GetCursor();

@@ -248,10 +248,15 @@ class Packer {
     if (doc.contains("raw")) {
       for (const auto& r : doc["raw"]) {
         res::Key key = KeyOf(r, "raw");
-        const std::string type = r.at("type").get<std::string>();
-        std::string where = "raw " + type;
+        // A type is a name, or the number of a standard type (23: a page the resource URLs find).
+        const json& t = r.at("type");
+        if (t.is_number_integer() && (t.get<std::int64_t>() < 1 || t.get<std::int64_t>() > 0xFFFF))
+          throw Failure{"raw: type " + std::to_string(t.get<std::int64_t>()) + " is not a resource type number"};
+        const res::Key type = t.is_number_integer() ? res::Key::Id(static_cast<std::uint32_t>(t.get<std::int64_t>()))
+                                                    : res::Key::Name(t.get<std::string>());
+        std::string where = "raw " + (type.name.empty() ? "#" + std::to_string(type.id) : type.name);
         if (key.name.empty()) Symbol(r, key.id);
-        Add(res::Key::Name(type), key, ReadFile(dir_ / r.at("file").get<std::string>()), where);
+        Add(type, key, ReadFile(dir_ / r.at("file").get<std::string>()), where);
       }
     }
   }

@@ -2,6 +2,8 @@
 // status-bar and large-icons commands with their check marks, and the help topics.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <clocale>
 #include <cwchar>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/znq_res.h"
+#include "platform/present/desktop.h"
 #include "platform/uitest/modals.h"
 #include "platform/uitest/uitest.h"
 #include "platform/winapi/modal.h"
@@ -527,6 +530,178 @@ class NumaroFrameInput : public NumaroFrame {
   }
   std::filesystem::path dir_;
 };
+
+// The cursor the grid shows, through the mouse and keys of the input queue: the resource
+// library's move, copy and no-drop cursors while a block or a parameter is dragged, its link
+// cursor while a link waits for its source, the arrow after each release and after the link.
+TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  using ui::test::Modal;
+  FillSampleSheet(*window_.view);
+  const CFormula* first = doc_.FormulaAt(2);
+  const GridCursors& cursors = window_.view->Cursors();
+  HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
+  ASSERT_NE(library, nullptr);
+  const struct {
+    HCURSOR shown;
+    int id;
+  } own[] = {{cursors.move, 135}, {cursors.copy, 134}, {cursors.no_drop, 106}, {cursors.link, 137}};
+  for (const auto& o : own) {
+    EXPECT_EQ(o.shown, LoadCursorW(library, MAKEINTRESOURCEW(o.id))) << o.id;
+    EXPECT_NE(o.shown, nullptr) << o.id;
+    // The picture the presenter shows for it.
+    std::string png;
+    ASSERT_TRUE(platform::winapi::CursorPicture(o.shown, &png)) << o.id;
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+    EXPECT_EQ(picture.size(), QSize(32, 32)) << o.id;
+  }
+  std::string none;
+  EXPECT_FALSE(platform::winapi::CursorPicture(LoadCursorW(nullptr, IDC_ARROW), &none));
+  {
+    // On the desktop the frame's window shows the cursor the grid set, as its picture.
+    present::DesktopWindow shown(window_.frame);
+    SetCursor(cursors.no_drop);
+    shown.Sync();
+    EXPECT_EQ(shown.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32).pixel(16, 3), qRgb(200, 20, 20));
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    shown.Sync();
+    EXPECT_EQ(shown.cursor().shape(), Qt::ArrowCursor);
+  }
+  EXPECT_EQ(cursors.arrow, LoadCursorW(nullptr, IDC_ARROW));
+  EXPECT_EQ(cursors.wait, LoadCursorW(nullptr, IDC_WAIT));
+
+  const int dpi = platform::winapi::LogPixels();
+  auto at = [&](long r, long c) {
+    auto cell = [&](long setting) {
+      VARIANT v;
+      VariantInit(&v);
+      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      VariantClear(&v);
+      return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
+    };
+    return ui::test::Input::At(window_.grid_window, cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
+                               cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2);
+  };
+  auto mouse = [](UINT msg, POINT p) {
+    InjectMouse(msg, p);
+    ui::test::Pump();
+  };
+  auto key = [](UINT vk, bool down) {
+    InjectKey(vk, down);
+    ui::test::Pump();
+  };
+  const HCURSOR arrow = cursors.arrow;
+  mouse(WM_MOUSEMOVE, at(3, 4));
+  EXPECT_EQ(GetCursor(), arrow) << "no drag, no link";
+
+  // A block's row header held (formula at row 2): the move cursor over the row headers, the
+  // no-drop cursor over the parameters' cells; Ctrl makes it a copy while it is held.
+  struct Step {
+    const char* what;
+    long row, col;
+    HCURSOR want;
+  };
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONDOWN, at(2, 0));
+  EXPECT_EQ(GetCursor(), cursors.move) << "the drag begins";
+  const Step header_drag[] = {{"another row's number", 5, 0, cursors.move}, {"another row's title", 6, 1, cursors.move},
+                              {"a value cell", 5, 3, cursors.no_drop},      {"the unknown's column", 7, 2, cursors.no_drop},
+                              {"the block's own header cell", 2, 3, cursors.move}, {"back on the title column", 3, 1, cursors.move}};
+  for (const Step& s : header_drag) {
+    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    EXPECT_EQ(GetCursor(), s.want) << s.what;
+  }
+  key(VK_CONTROL, true);
+  EXPECT_EQ(GetCursor(), cursors.copy) << "Ctrl pressed during the drag";
+  key(VK_CONTROL, false);
+  EXPECT_EQ(GetCursor(), cursors.move) << "Ctrl released";
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONUP, at(2, 0));
+  EXPECT_EQ(GetCursor(), arrow) << "the release";
+  EXPECT_EQ(doc_.FormulaAt(2), first) << "a release on the row it began moves nothing";
+  mouse(WM_MOUSEMOVE, at(5, 3));
+  EXPECT_EQ(GetCursor(), arrow) << "no drag after the release";
+
+  // A parameter's header cell held: along its own row the move cursor, anywhere else no-drop.
+  mouse(WM_MOUSEMOVE, at(2, 4));
+  mouse(WM_LBUTTONDOWN, at(2, 4));
+  EXPECT_EQ(GetCursor(), cursors.move);
+  const Step column_drag[] = {{"the unknown's header", 2, 2, cursors.move},  {"a cell further right", 2, 6, cursors.move},
+                              {"the row below", 3, 4, cursors.no_drop},       {"a row header", 4, 0, cursors.no_drop},
+                              {"its own row's title", 2, 1, cursors.no_drop}, {"back on itself", 2, 4, cursors.move}};
+  for (const Step& s : column_drag) {
+    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    EXPECT_EQ(GetCursor(), s.want) << s.what;
+  }
+  mouse(WM_LBUTTONUP, at(2, 4));
+  EXPECT_EQ(GetCursor(), arrow);
+
+  // With Ctrl already held when the button goes down, the drag begins as a copy.
+  key(VK_CONTROL, true);
+  mouse(WM_MOUSEMOVE, at(6, 0));
+  mouse(WM_LBUTTONDOWN, at(6, 0));
+  EXPECT_EQ(GetCursor(), cursors.copy);
+  mouse(WM_LBUTTONUP, at(6, 0));
+  key(VK_CONTROL, false);
+  EXPECT_EQ(GetCursor(), arrow);
+
+  // A value refused: until the next release the drag shows no cursor of its own.
+  Modal().ExpectMessageBox(L"The text is not a value in the current unit.").Answer(IDOK);
+  mouse(WM_MOUSEMOVE, at(3, 4));
+  mouse(WM_LBUTTONDOWN, at(3, 4));
+  mouse(WM_LBUTTONUP, at(3, 4));
+  ui::test::Input::Type(L"x");
+  ui::test::Input::Key(VK_RETURN);
+  Modal().VerifyAndReset();
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONDOWN, at(2, 0));
+  mouse(WM_MOUSEMOVE, at(5, 3));
+  EXPECT_EQ(GetCursor(), arrow) << "no no-drop cursor after a refused value";
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONUP, at(2, 0));
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONDOWN, at(2, 0));
+  mouse(WM_MOUSEMOVE, at(5, 3));
+  EXPECT_EQ(GetCursor(), cursors.no_drop) << "the release ended the refusal";
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONUP, at(2, 0));
+
+  // Add relation on the stagnation temperature's header cell: the link cursor wherever the mouse
+  // goes, also after a click on the fixed rows, until the click that names the source.
+  ui::test::Input::Click(at(6, 3));
+  ASSERT_EQ(window_.view->Row(), 6);
+  ASSERT_EQ(window_.view->Col(), 3);
+  RECT button{};
+  const auto index = SendMessageW(toolbar_, TB_COMMANDTOINDEX, command::start_link, 0);
+  ASSERT_TRUE(SendMessageW(toolbar_, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)));
+  ui::test::Input::Click(Centre(button, toolbar_));
+  ASSERT_TRUE(window_.view->LinkMode());
+  EXPECT_EQ(GetCursor(), cursors.link) << "link mode begins";
+  for (const Step& s : {Step{"a value cell", 3, 5, nullptr}, Step{"a row header", 9, 0, nullptr}, Step{"a free cell", 10, 5, nullptr}}) {
+    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    EXPECT_EQ(GetCursor(), cursors.link) << s.what;
+  }
+  ui::test::Input::Click(at(1, 4));  // a column letter: the link still waits
+  EXPECT_TRUE(window_.view->LinkMode());
+  mouse(WM_MOUSEMOVE, at(3, 5));
+  EXPECT_EQ(GetCursor(), cursors.link) << "after a click on the fixed rows";
+  mouse(WM_LBUTTONDOWN, at(3, 5));
+  EXPECT_EQ(GetCursor(), arrow) << "the press asks the grid for its own cursor";
+  EXPECT_EQ(window_.view->LinkMode(), true) << "a press alone names no source";
+  mouse(WM_LBUTTONUP, at(3, 5));
+  EXPECT_FALSE(window_.view->LinkMode());
+  EXPECT_EQ(GetCursor(), arrow) << "the link is made";
+  const std::string label = doc_.FormulaAt(6)->FindParameter(3)->m_strLabel;
+  EXPECT_NE(label.find("=" + CellReference(5, 3)), std::string::npos) << label;
+  mouse(WM_MOUSEMOVE, at(4, 4));
+  EXPECT_EQ(GetCursor(), arrow);
+}
 
 // From a narrow calculator window too, the unit-systems dialog shows every unit of every system
 // whole: no empty heading strip, each column as wide as its longest text, all three inside the

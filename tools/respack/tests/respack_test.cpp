@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/resources/templates.h"
 #include "platform/winapi/module.h"
 // Packs include this one alone; with module.h in the same file, the two declarations must agree.
@@ -69,6 +70,40 @@ TEST(Respack, ResourceLibraryLoadsByItsPlatformName) {
   EXPECT_EQ(std::string(static_cast<const char*>(LockResource(LoadResource(m, x))), SizeofResource(m, x)),
             "<notes/>");
   EXPECT_EQ(LoadLibraryExW(L"NoSuchModule_res.dll", nullptr, 0), nullptr);
+}
+
+// A resource URL names the module by its path, then the type (a page when left out) and the id.
+TEST(Respack, ResourceUrlsReadAnEntryOfTheModuleTheyName) {
+  HMODULE m = LoadLibraryExW(L"RespackDemo_res.dll", nullptr, 0);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(FindResourceW(m, MAKEINTRESOURCEW(102), RT_HTML));
+  wchar_t path[4096] = {};
+  ASSERT_GT(GetModuleFileNameW(m, path, 4096), 0u);
+  const std::wstring module = path;
+  struct Case {
+    std::wstring url;
+    bool found;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {L"res://" + module + L"/102", true, "<page>two</page>"},
+      {L"RES://" + module + L"/#102", true, "<page>two</page>"},
+      {L"res://" + module + L"/23/102", true, "<page>two</page>"},
+      {L"res://" + module + L"/XMLDATA/101", true, "<notes/>"},
+      {L"res://" + module + L"/xmldata/#101", true, "<notes/>"},
+      {L"res://" + module + L"/101", false, ""},  // not a page
+      {L"res://" + module + L"/103", false, ""},
+      {L"res://" + module + L"/", false, ""},
+      {L"res://" + module, false, ""},
+      {L"res://" + module + L".missing/102", false, ""},
+      {L"file://" + module + L"/102", false, ""},
+      {L"res://", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "untouched";
+    EXPECT_EQ(platform::winapi::ReadResourceUrl(c.url, &bytes), c.found) << platform::ToUtf8(c.url);
+    EXPECT_EQ(bytes, c.found ? c.bytes : "untouched") << platform::ToUtf8(c.url);
+  }
 }
 
 TEST(Respack, NameMapping) {
