@@ -73,7 +73,7 @@ struct PanelTable {
   explicit PanelTable(bool shown = false) {
     table.Create(shown ? ShownParent() : HiddenParent());
     if (shown) table.Grid()->Move(0, 0, 1200, 800);
-    for (int p = 0; p < kParameters; ++p) table.AddParameter({CZNQString(L"P" + std::to_wstring(p)), {}});
+    for (int p = 0; p < kParameters; ++p) table.AddParameter({CZNQString(L"P" + std::to_wstring(p)), {}, false, true});
     for (int g = 0; g < kGoals; ++g) table.AddGoal({CZNQString(L"G" + std::to_wstring(g)), CZNQString(L"K"), {}, true});
   }
   void Fill(bool modified = false) {
