@@ -73,12 +73,12 @@ struct PanelTable {
   explicit PanelTable(bool shown = false) {
     table.Create(shown ? ShownParent() : HiddenParent());
     if (shown) table.Grid()->Move(0, 0, 1200, 800);
-    for (int p = 0; p < kParameters; ++p) table.AddParameterColumn({CZNQString(L"P" + std::to_wstring(p)), {}});
-    for (int g = 0; g < kGoals; ++g) table.AddGoalColumn({CZNQString(L"G" + std::to_wstring(g)), CZNQString(L"K"), {}, true});
+    for (int p = 0; p < kParameters; ++p) table.AddParameter({CZNQString(L"P" + std::to_wstring(p)), {}, false, true});
+    for (int g = 0; g < kGoals; ++g) table.AddGoal({CZNQString(L"G" + std::to_wstring(g)), CZNQString(L"K"), {}, true});
   }
   void Fill(bool modified = false) {
     table.BeginUpdate();
-    for (int i = 0; i < kScenarios; ++i) table.AddRow(Row(i, 0, 0, modified));
+    for (int i = 0; i < kScenarios; ++i) table.AddScenario(Row(i, 0, 0, modified));
     table.EndUpdate();
     // Scrolled to the changed scenario, so that a painting draws it.
     table.Select(1, kChanged + 2, 1, kChanged + 2);
@@ -107,7 +107,7 @@ void BM_PanelFill(benchmark::State& state) {
     PanelTable t;
     const auto start = Clock::now();
     t.table.BeginUpdate();
-    for (int i = 0; i < kScenarios; ++i) t.table.AddRow(Row(i, 0));
+    for (int i = 0; i < kScenarios; ++i) t.table.AddScenario(Row(i, 0));
     t.table.EndUpdate();
     const double took = Since(start);
     total += took;
@@ -160,7 +160,7 @@ void PanelStatusChange(benchmark::State& state, const std::string& name, bool pa
   double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    t.table.SetRow(kChanged, (i++ % 2) ? solved : running);
+    t.table.SetScenario(kChanged, (i++ % 2) ? solved : running);
     UpdateWindow(t.table.Grid()->GetHwnd());
     total += Since(start);
   }

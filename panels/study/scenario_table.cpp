@@ -43,6 +43,17 @@ std::wstring UnitsSuffix(const CZNQString& units) {
   return units.str().empty() ? L" [ ]" : L" [" + units.str() + L"]";
 }
 
+std::wstring ParameterLabel(const varistad::VaristadParamHeader& h) {
+  return h.showUnits ? h.name.str() + UnitsSuffix(h.units) : h.name.str();
+}
+
+// An error fraction shown in percent.
+std::wstring ErrorText(double fraction) {
+  CZNQString text;
+  text.Format(L"%.2f", fraction * 100.0);
+  return text.str();
+}
+
 std::wstring TrimmedCell(const CZNQString& text) {
   std::wstring s = text.str();
   const auto first = s.find_first_not_of(L" \t\r\n");
@@ -178,7 +189,7 @@ void ScenarioTable::WriteLabels() {
   Text(0, 1, PanelText(7124));
   for (int i = 0; i < P(); ++i) {
     const auto& h = m_parameters[static_cast<std::size_t>(i)];
-    Text(i + 1, 0, h.header.str());
+    Text(i + 1, 0, ParameterLabel(h));
   }
   const std::wstring targetUnits = m_target.empty() ? L" [ ]" : UnitsSuffix(m_target[0].units);
   Text(P() + 1, 0, m_target.empty() ? std::wstring() : m_target[0].name.str() + UnitsSuffix(m_target[0].units));
@@ -187,9 +198,9 @@ void ScenarioTable::WriteLabels() {
   for (int i = 0; i < G(); ++i) {
     const auto& g = m_goals[static_cast<std::size_t>(i)];
     std::wstring label = g.name.str() + UnitsSuffix(g.units);
-    if (!g.objective.str().empty()) label += L" (" + g.objective.str() + L")";
+    if (!g.detail.str().empty()) label += L" (" + g.detail.str() + L")";
     Text(P() + 4 + i, 0, label);
-    m_grid->SetCellTextState(P() + 4 + i, 0, g.enabled ? 1 : 2);
+    m_grid->SetCellTextState(P() + 4 + i, 0, g.active ? 1 : 2);
   }
   for (int i = 0; i < S(); ++i) Text(P() + G() + 4 + i, 0, m_summaries[static_cast<std::size_t>(i)].name.str());
   for (int i = 0; i < R(); ++i) {
@@ -329,7 +340,7 @@ void ScenarioTable::WriteColumn(int index, const ScenarioRow& row, const Scenari
   }
   WriteStatus(c, row, was);
   WriteRunOptions(c, row, was);
-  // The Pareto cell follows the stored rank, which only SetRowRank changes.
+  // The Pareto cell follows the stored rank, which only SetParetoRank changes.
   const int rank = m_ranks[static_cast<std::size_t>(index)];
   if (!was && (m_studyType == 2 || m_studyType == 6)) Text(B() + 7, c, rank == -1 ? L"" : PanelText(6452));
   scenario.shown = true;
@@ -350,14 +361,17 @@ void ScenarioTable::WriteErrors() {
     return;
   }
   m_grid->SetColHidden(1, false);
-  std::size_t k = 0;
-  if (m_studyType == 3 || m_studyType == 5) {
-    for (int j = 0; j < G() && k < m_errors.size(); ++j) WriteValue(P() + 4 + j, 1, m_errors[k++]);
-  } else {
-    for (int j = 0; j < R() && k < m_errors.size(); ++j)
-      if (m_responses[static_cast<std::size_t>(j)].featureKind != 1)
-        WriteValue(P() + G() + S() + 4 + j, 1, m_errors[k++]);
+  // Study types 3 and 5 give one error per goal row; the others one per response row after
+  // those of kind 1, which the controller hands first.
+  int first = P() + 4;
+  if (m_studyType != 3 && m_studyType != 5) {
+    int kind1 = 0;
+    for (const auto& d : m_responses)
+      if (d.featureKind == 1) ++kind1;
+    first = P() + G() + S() + kind1 + 4;
   }
+  for (std::size_t i = 0; i < m_errors.size(); ++i)
+    if (m_errors[i]) Text(first + static_cast<int>(i), 1, ErrorText(*m_errors[i]));
 }
 
 void ScenarioTable::SetStudyType(int type) {
@@ -423,12 +437,13 @@ void ScenarioTable::SelectionChanged() {
   if (IZNQParametricStudyEventsHandler* h = Handler()) h->OnScenarioSelectionChanged();
 }
 
-long ScenarioTable::GetSelectionKind(int& kind) {
+long ScenarioTable::GetSelectionKind(varistad::ScenarioSelectionKind& answer) {
   if (!m_grid) return kNoGrid;
   const Selection s = SavedSelection();
   const int rows = m_grid->GetRows(), cols = m_grid->GetCols();
   const bool fullWidth = s.c1 == 2 && s.c2 == cols - 1;
   const int b = B();
+  int kind = 0;
   if ((s.r1 == -1 && s.r2 == -1) || (s.c1 == -1 && s.c2 == -1) || s.r2 < 1 || s.c2 < 2 || N() == 0)
     kind = 0;
   else if (s.r1 == 1 && s.r2 == rows - 1)
@@ -443,18 +458,11 @@ long ScenarioTable::GetSelectionKind(int& kind) {
     kind = static_cast<int>(s.r1 - b + 5);
   else
     kind = 1;
+  answer = static_cast<varistad::ScenarioSelectionKind>(kind);
   return kDone;
 }
 
-long ScenarioTable::GetCurrentRow(int& row) {
-  if (!m_grid) return kNoGrid;
-  long col = -1;
-  m_grid->GetGrid()->get_Col(&col);
-  row = col >= 2 && col - 2 < N() ? static_cast<int>(col - 2) : -1;
-  return kDone;
-}
-
-long ScenarioTable::GetSelectedParameterColumns(znq_shared_array<int>& out) {
+long ScenarioTable::GetSelectedParameters(std::vector<int>& out) {
   out.clear();
   if (!m_grid) return kDone;
   const Selection s = SavedSelection();
@@ -462,7 +470,7 @@ long ScenarioTable::GetSelectedParameterColumns(znq_shared_array<int>& out) {
   return kDone;
 }
 
-long ScenarioTable::GetSelectedGoalColumns(znq_shared_array<int>& out) {
+long ScenarioTable::GetSelectedGoals(std::vector<int>& out) {
   out.clear();
   if (!m_grid) return kDone;
   const Selection s = SavedSelection();
@@ -471,7 +479,7 @@ long ScenarioTable::GetSelectedGoalColumns(znq_shared_array<int>& out) {
   return kDone;
 }
 
-long ScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
+long ScenarioTable::GetSelectedScenarios(std::vector<int>& out) {
   out.clear();
   if (!m_grid || N() == 0) return kDone;
   const Selection s = SavedSelection();
@@ -513,7 +521,7 @@ long ScenarioTable::RemoveGridRow(int row) {
   return kDone;
 }
 
-long ScenarioTable::AddParameterColumn(const varistad::ParameterColumnHeader& header) {
+long ScenarioTable::AddParameter(const varistad::VaristadParamHeader& header) {
   if (!m_grid) return kNoGrid;
   const int row = P() + 1;
   InsertGridRow(row);
@@ -524,19 +532,19 @@ long ScenarioTable::AddParameterColumn(const varistad::ParameterColumnHeader& he
     texts.push_back(CZNQString());
     s.row.parameterTexts = texts;
   }
-  return SetParameterColumn(P() - 1, header);
+  return SetParameter(P() - 1, header);
 }
 
-long ScenarioTable::SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) {
+long ScenarioTable::SetParameter(int index, const varistad::VaristadParamHeader& header) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_parameters, index)) return kBadIndex;
   m_parameters[static_cast<std::size_t>(index)] = header;
-  Text(index + 1, 0, header.header.str());
+  Text(index + 1, 0, ParameterLabel(header));
   m_grid->SetCellTextState(index + 1, 0, 1);
   return kDone;
 }
 
-long ScenarioTable::RemoveParameterColumn(int index) {
+long ScenarioTable::RemoveParameter(int index) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_parameters, index)) return kBadIndex;
   m_parameters.erase(m_parameters.begin() + index);
@@ -549,7 +557,7 @@ long ScenarioTable::RemoveParameterColumn(int index) {
   return RemoveGridRow(index + 1);
 }
 
-long ScenarioTable::AddGoalColumn(const varistad::GoalColumnHeader& header) {
+long ScenarioTable::AddGoal(const varistad::VaristadGoalHeader& header) {
   if (!m_grid) return kNoGrid;
   const int row = P() + G() + 4;
   InsertGridRow(row);
@@ -560,10 +568,10 @@ long ScenarioTable::AddGoalColumn(const varistad::GoalColumnHeader& header) {
     values.push_back(VaristadGoalValue{});
     s.row.goalValues = values;
   }
-  return SetGoalColumn(G() - 1, header);
+  return SetGoal(G() - 1, header);
 }
 
-long ScenarioTable::SetGoalColumn(int index, const varistad::GoalColumnHeader& header) {
+long ScenarioTable::SetGoal(int index, const varistad::VaristadGoalHeader& header) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_goals, index)) return kBadIndex;
   m_goals[static_cast<std::size_t>(index)] = header;
@@ -571,7 +579,7 @@ long ScenarioTable::SetGoalColumn(int index, const varistad::GoalColumnHeader& h
   return kDone;
 }
 
-long ScenarioTable::RemoveGoalColumn(int index) {
+long ScenarioTable::RemoveGoal(int index) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_goals, index)) return kBadIndex;
   m_goals.erase(m_goals.begin() + index);
@@ -586,7 +594,7 @@ long ScenarioTable::RemoveGoalColumn(int index) {
   return rc;
 }
 
-long ScenarioTable::AddSummaryColumn(const varistad::SummaryColumnHeader& header) {
+long ScenarioTable::AddSummaryItem(const varistad::VaristadSummaryHeader& header) {
   if (!m_grid) return kNoGrid;
   const int row = P() + G() + S() + 4;
   InsertGridRow(row);
@@ -597,10 +605,10 @@ long ScenarioTable::AddSummaryColumn(const varistad::SummaryColumnHeader& header
     texts.push_back(CZNQString());
     s.row.summaryTexts = texts;
   }
-  return SetSummaryColumn(S() - 1, header);
+  return SetSummaryItem(S() - 1, header);
 }
 
-long ScenarioTable::SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) {
+long ScenarioTable::SetSummaryItem(int index, const varistad::VaristadSummaryHeader& header) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_summaries, index)) return kBadIndex;
   m_summaries[static_cast<std::size_t>(index)] = header;
@@ -608,7 +616,7 @@ long ScenarioTable::SetSummaryColumn(int index, const varistad::SummaryColumnHea
   return kDone;
 }
 
-long ScenarioTable::RemoveSummaryColumn(int index) {
+long ScenarioTable::RemoveSummaryItem(int index) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_summaries, index)) return kBadIndex;
   m_summaries.erase(m_summaries.begin() + index);
@@ -621,7 +629,7 @@ long ScenarioTable::RemoveSummaryColumn(int index) {
   return RemoveGridRow(P() + G() + 4 + index);
 }
 
-long ScenarioTable::AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
+long ScenarioTable::AddResponseRows(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
   for (const auto& d : descs) {
     if (!m_grid) return kNoGrid;
     const int row = B();
@@ -633,7 +641,7 @@ long ScenarioTable::AddResponseSurfaceColumns(const znq_shared_array<VaristadSce
   return kDone;
 }
 
-long ScenarioTable::RemoveResponseSurfaceColumns() {
+long ScenarioTable::RemoveResponseRows() {
   while (!m_responses.empty()) {
     if (!m_grid) return kNoGrid;
     m_responses.erase(m_responses.begin());
@@ -642,9 +650,9 @@ long ScenarioTable::RemoveResponseSurfaceColumns() {
   return kDone;
 }
 
-long ScenarioTable::SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) {
-  if (!m_grid) return kNoGrid;
-  if (!values.empty()) {
+long ScenarioTable::SetResponseErrors(const znq_shared_array<boost::optional<double>>& errors) {
+  m_errors.clear();
+  if (!errors.empty()) {
     std::size_t expected = 0;
     if (m_studyType == 3 || m_studyType == 5) {
       expected = m_goals.size();
@@ -652,17 +660,17 @@ long ScenarioTable::SetResponseSurfaceValues(const znq_shared_array<VaristadGoal
       for (const auto& d : m_responses)
         if (d.featureKind != 1) ++expected;
     }
-    if (values.size() != expected) return kBadIndex;
+    if (errors.size() != expected) return kBadIndex;
   }
   const bool was = m_updating;
   m_updating = true;
-  m_errors = values;
+  m_errors.assign(errors.begin(), errors.end());
   WriteErrors();
   m_updating = was;
   return kDone;
 }
 
-long ScenarioTable::SetTargetColumn(const varistad::GoalColumnHeader& header) {
+long ScenarioTable::SetTargetGoal(const varistad::VaristadGoalHeader& header) {
   if (!m_grid) return kNoGrid;
   m_target.assign(1, header);
   ForgetShown();
@@ -685,9 +693,9 @@ bool ScenarioTable::IsLocked(int col) const {
   return !m_grid || !InRange(m_scenarios, i) || m_scenarios[static_cast<std::size_t>(i)].row.active != 0;
 }
 
-long ScenarioTable::AddRow(const ScenarioRow& row) { return InsertRow(N(), row); }
+long ScenarioTable::AddScenario(const varistad::VaristadScenarioRow& row) { return InsertScenario(N(), row); }
 
-long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
+long ScenarioTable::InsertScenario(int index, const varistad::VaristadScenarioRow& row) {
   if (!m_grid) return kNoGrid;
   if (index < 0 || index > N() || !Fits(row)) return kBadIndex;
   const bool was = m_updating;
@@ -710,7 +718,7 @@ long ScenarioTable::InsertRow(int index, const ScenarioRow& row) {
   RestoreClipped(s);
   WriteHeaders(index);
   m_updating = was;
-  return SetRow(index, row);
+  return SetScenario(index, row);
 }
 
 void ScenarioTable::FormatNewColumn(int c) {
@@ -732,7 +740,7 @@ void ScenarioTable::FormatNewColumn(int c) {
   }
 }
 
-long ScenarioTable::SetRow(int index, const ScenarioRow& row) {
+long ScenarioTable::SetScenario(int index, const varistad::VaristadScenarioRow& row) {
   if (!InRange(m_scenarios, index) || !Fits(row)) return kBadIndex;
   Scenario& scenario = m_scenarios[static_cast<std::size_t>(index)];
   if (scenario.shown) {
@@ -744,10 +752,10 @@ long ScenarioTable::SetRow(int index, const ScenarioRow& row) {
     WriteColumn(index);
   }
   if (row.modified) MarkModified(index);
-  return SetRowRank(index, row.paretoPoint);
+  return SetParetoRank(index, row.paretoPoint);
 }
 
-long ScenarioTable::RemoveRow(int index) {
+long ScenarioTable::RemoveScenario(int index) {
   if (!m_grid) return kNoGrid;
   if (!InRange(m_scenarios, index)) return kBadIndex;
   const bool was = m_updating;
@@ -776,7 +784,7 @@ long ScenarioTable::RemoveRow(int index) {
   return kDone;
 }
 
-long ScenarioTable::RemoveAllRows() {
+long ScenarioTable::RemoveAllScenarios() {
   if (!m_grid) return kNoGrid;
   const bool was = m_updating;
   m_updating = true;
@@ -789,13 +797,13 @@ long ScenarioTable::RemoveAllRows() {
   return kDone;
 }
 
-long ScenarioTable::SetChoiceList(const znq_shared_array<VaristadComputer>& computers) {
+long ScenarioTable::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
   m_computerList = L"|#0;" + PanelText(6380);
   for (const auto& c : computers) m_computerList += L"|#" + std::to_wstring(c.port) + L";" + c.name.str();
   return kDone;
 }
 
-long ScenarioTable::SetRowRank(int index, int rank) {
+long ScenarioTable::SetParetoRank(int index, int rank) {
   if (!InRange(m_ranks, index)) return kBadIndex;
   int& stored = m_ranks[static_cast<std::size_t>(index)];
   const bool same = stored == rank;
@@ -811,17 +819,17 @@ long ScenarioTable::SetRowRank(int index, int rank) {
   return kDone;
 }
 
-long ScenarioTable::SetHideNonOptimal(bool hide) {
+long ScenarioTable::ShowParetoOnly(bool only) {
   if (!m_grid) return kDone;
   for (int i = 0; i < N(); ++i)
-    if (!hide)
+    if (!only)
       m_grid->SetColHidden(i + 2, false);
     else if (m_ranks[static_cast<std::size_t>(i)] == -1)
       m_grid->SetColHidden(i + 2, true);
   return kDone;
 }
 
-long ScenarioTable::BeginUpdate() {
+void ScenarioTable::BeginUpdate() {
   // Drawing stops for the outermost bracket: cell writes then neither draw nor mark the
   // window, and the grid draws once when the bracket ends.
   if (m_updateDepth++ == 0 && m_grid && m_grid->GetGrid()) {
@@ -837,12 +845,11 @@ long ScenarioTable::BeginUpdate() {
     }
     VariantClear(&mode);
   }
-  return kDone;
 }
 
-long ScenarioTable::EndUpdate() {
+void ScenarioTable::EndUpdate() {
   if (m_updateDepth > 0) --m_updateDepth;
-  if (m_updateDepth > 0) return kDone;
+  if (m_updateDepth > 0) return;
   // The widths fit the texts once the whole change is in, before the grid draws it.
   FitColumnWidths();
   if (m_redrawBeforeUpdate >= 0) {
@@ -853,10 +860,10 @@ long ScenarioTable::EndUpdate() {
     }
     m_redrawBeforeUpdate = -1;
   }
-  return kDone;
 }
 
-long ScenarioTable::SetCellText(int row, int column, const CZNQString& text) {
+long ScenarioTable::SetParameterValueText(int scenario, int parameter, const CZNQString& text) {
+  const int row = scenario, column = parameter;
   if (!InRange(m_scenarios, row) || column < 0 || column >= P()) return kBadIndex;
   auto& s = m_scenarios[static_cast<std::size_t>(row)].row;
   znq_shared_array<CZNQString> texts(s.parameterTexts.begin(), s.parameterTexts.end());
@@ -939,7 +946,7 @@ void ScenarioTable::AfterEdit(int row, int col) {
     }
     if (kept) {
       // The controller may have rewritten the column already; the typed text stands.
-      if (InRange(m_scenarios, s)) SetCellText(s, row - 1, CZNQString(text));
+      if (InRange(m_scenarios, s)) SetParameterValueText(s, row - 1, CZNQString(text));
       MarkModified(s);
     } else {
       Text(row, col, m_textBeforeEdit);
@@ -1002,12 +1009,12 @@ int ScenarioTable::SelectedCount(int fromRow, int toRow) const {
 
 std::vector<MenuItem> ScenarioTable::ContextMenu() {
   std::vector<MenuItem> items;
-  int kind = 0;
-  if (GetSelectionKind(kind) != kDone || kind == 0) return items;
+  varistad::ScenarioSelectionKind kind = varistad::selectionNone;
+  if (GetSelectionKind(kind) != kDone || kind == varistad::selectionNone) return items;
   const bool running = m_owner.IsEnabled(btnStop);
   const Selection s = SavedSelection();
-  znq_shared_array<int> scenarios;
-  GetSelectedRows(scenarios);
+  std::vector<int> scenarios;
+  GetSelectedScenarios(scenarios);
   const bool experiments = m_studyType >= 3 && m_studyType <= 5;
   const auto deleteText = [&](bool one) { return PanelText(experiments ? (one ? 32333 : 32335) : (one ? 32311 : 32334)); };
   const MenuItem remove{cmdDeleteScenarios, deleteText(scenarios.size() == 1), true};
@@ -1134,7 +1141,7 @@ bool ScenarioTable::PasteValues() {
     for (long c = s.c1; c <= lastCol; ++c) {
       const std::wstring text = TrimmedCell(table[static_cast<std::size_t>((r - s.r1) % rows)][static_cast<std::size_t>((c - s.c1) % cols)]);
       if (h->SetScenarioValue(static_cast<int>(c - 2), static_cast<int>(r - 1), text.c_str()))
-        SetCellText(static_cast<int>(c - 2), static_cast<int>(r - 1), CZNQString(text));
+        SetParameterValueText(static_cast<int>(c - 2), static_cast<int>(r - 1), CZNQString(text));
     }
   for (long c = s.c1; c <= s.c2; ++c)
     if (c >= 2 && c <= N() + 1) MarkModified(static_cast<int>(c - 2));
@@ -1152,8 +1159,8 @@ bool ScenarioTable::PasteAsNewScenarios() {
   if (rows < P() || cols == 0) return false;
   // Each new scenario goes in right of the one added before it, so the new columns stand in
   // the clipboard's order.
-  znq_shared_array<int> selected;
-  GetSelectedRows(selected);
+  std::vector<int> selected;
+  GetSelectedScenarios(selected);
   int anchor = selected.empty() ? N() - 1 : selected.back();
   std::vector<int> added;
   for (int k = 0; k < cols; ++k) {
@@ -1167,7 +1174,7 @@ bool ScenarioTable::PasteAsNewScenarios() {
     for (int j = 0; j < P() && !refused; ++j) {
       const std::wstring text = TrimmedCell(table[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)]);
       if (h->SetScenarioValue(index, j, text.c_str()))
-        SetCellText(index, j, CZNQString(text));
+        SetParameterValueText(index, j, CZNQString(text));
       else
         refused = true;
     }

@@ -38,8 +38,7 @@ enum ScenarioCommand : int {
   cmdUncheckAll = 7057,
 };
 
-class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
-                      public IZNQParametricStudyScenarioSelection {
+class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable {
  public:
   /// owner gives the events handler and the scenario page's button states.
   explicit ScenarioTable(Tab& owner);
@@ -51,36 +50,34 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
   FlexGrid::IFlexGrid* Grid() const { return m_grid.get(); }
 
   // IZNQParametricStudyScenarioTable
-  long GetCurrentRow(int& row) override;
-  long AddParameterColumn(const varistad::ParameterColumnHeader& header) override;
-  long SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) override;
-  long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) override;
-  long GetSelectedParameterColumns(znq_shared_array<int>& columns) override;
-  long RemoveParameterColumn(int index) override;
-  long AddGoalColumn(const varistad::GoalColumnHeader& header) override;
-  long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
-  long RemoveResponseSurfaceColumns() override;
-  long SetGoalColumn(int index, const varistad::GoalColumnHeader& header) override;
-  long GetSelectedGoalColumns(znq_shared_array<int>& columns) override;
-  long RemoveGoalColumn(int index) override;
-  long AddRow(const ScenarioRow& row) override;
-  long InsertRow(int index, const ScenarioRow& row) override;
-  long SetRow(int index, const ScenarioRow& row) override;
-  long GetSelectedRows(znq_shared_array<int>& rows) override;
-  long RemoveRow(int index) override;
-  long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) override;
-  long SetRowRank(int row, int rank) override;
-  long SetHideNonOptimal(bool hide) override;
-  long SetTargetColumn(const varistad::GoalColumnHeader& header) override;
-  long RemoveAllRows() override;
-  long BeginUpdate() override;
-  long EndUpdate() override;
-  long SetCellText(int row, int column, const CZNQString& text) override;
-  long AddSummaryColumn(const varistad::SummaryColumnHeader& header) override;
-  long SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) override;
-  long RemoveSummaryColumn(int index) override;
-  // IZNQParametricStudyScenarioSelection
-  long GetSelectionKind(int& kind) override;
+  long GetSelectionKind(varistad::ScenarioSelectionKind& kind) override;
+  long AddParameter(const varistad::VaristadParamHeader& header) override;
+  long SetParameter(int index, const varistad::VaristadParamHeader& header) override;
+  long SetResponseErrors(const znq_shared_array<boost::optional<double>>& errors) override;
+  long GetSelectedParameters(std::vector<int>& indices) override;
+  long RemoveParameter(int index) override;
+  long AddGoal(const varistad::VaristadGoalHeader& header) override;
+  long AddResponseRows(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  long RemoveResponseRows() override;
+  long SetGoal(int index, const varistad::VaristadGoalHeader& header) override;
+  long GetSelectedGoals(std::vector<int>& indices) override;
+  long RemoveGoal(int index) override;
+  long AddScenario(const varistad::VaristadScenarioRow& row) override;
+  long InsertScenario(int index, const varistad::VaristadScenarioRow& row) override;
+  long SetScenario(int index, const varistad::VaristadScenarioRow& row) override;
+  long GetSelectedScenarios(std::vector<int>& indices) override;
+  long RemoveScenario(int index) override;
+  long SetComputers(const znq_shared_array<VaristadComputer>& computers) override;
+  long SetParetoRank(int index, int rank) override;
+  long ShowParetoOnly(bool only) override;
+  long SetTargetGoal(const varistad::VaristadGoalHeader& header) override;
+  long RemoveAllScenarios() override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  long SetParameterValueText(int scenario, int parameter, const CZNQString& text) override;
+  long AddSummaryItem(const varistad::VaristadSummaryHeader& header) override;
+  long SetSummaryItem(int index, const varistad::VaristadSummaryHeader& header) override;
+  long RemoveSummaryItem(int index) override;
 
   // Layout: the grid row of each item, always from the current sizes.
   int P() const { return static_cast<int>(m_parameters.size()); }
@@ -166,12 +163,12 @@ class ScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
 
   Tab& m_owner;
   boost::shared_ptr<FlexGrid::IFlexGrid> m_grid;
-  std::vector<varistad::ParameterColumnHeader> m_parameters;
-  std::vector<varistad::GoalColumnHeader> m_goals;
-  std::vector<varistad::SummaryColumnHeader> m_summaries;
-  std::vector<varistad::GoalColumnHeader> m_target;
+  std::vector<varistad::VaristadParamHeader> m_parameters;
+  std::vector<varistad::VaristadGoalHeader> m_goals;
+  std::vector<varistad::VaristadSummaryHeader> m_summaries;
+  std::vector<varistad::VaristadGoalHeader> m_target;
   std::vector<VaristadScenarioRsmDesc> m_responses;
-  znq_shared_array<VaristadGoalValue> m_errors;
+  std::vector<boost::optional<double>> m_errors;
   std::vector<Scenario> m_scenarios;
   std::vector<int> m_ranks;
   std::set<int> m_marked;

@@ -27,6 +27,14 @@ std::optional<std::vector<int>> ReadSelection(F&& read) {
   return std::vector<int>(rows.begin(), rows.end());
 }
 
+/// The same for a read that fills a vector.
+template <class F>
+std::optional<std::vector<int>> ReadIndices(F&& read) {
+  std::vector<int> rows;
+  if (read(rows) != 0) return std::nullopt;
+  return rows;
+}
+
 // Flyout title ids.
 constexpr int kTitleDimensions = 14003;
 constexpr int kTitleComputers = 14011;
@@ -379,7 +387,7 @@ void CParametricStudyDlg::InsertScenario() {
   int position = m_table.GetScenarioCount();
   if (m_mode != modeVANTOR) {
     if (!view) return;
-    auto rows = ReadSelection([&](znq_shared_array<int>& r) { return view->GetSelectedRows(r); });
+    auto rows = ReadIndices([&](std::vector<int>& r) { return view->GetSelectedScenarios(r); });
     if (!rows || rows->size() > 1) return;
     if (rows->size() == 1) position = rows->front() + 1;
   }
@@ -393,7 +401,7 @@ void CParametricStudyDlg::InsertScenario() {
 void CParametricStudyDlg::MoveScenarios(bool up) {
   varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable();
   if (!view) return;
-  auto rows = ReadSelection([&](znq_shared_array<int>& r) { return view->GetSelectedRows(r); });
+  auto rows = ReadIndices([&](std::vector<int>& r) { return view->GetSelectedScenarios(r); });
   if (!rows || rows->empty()) return;
   const int neighbour = up ? rows->front() - 1 : rows->back() + 1;
   const int target = up ? rows->back() : rows->front();
@@ -719,12 +727,10 @@ void CParametricStudyDlg::UpdateScenarioTabButtons() {
   // A fitted surface the table keeps can be shown in any mode.
   selection.hasResponseSurfaceDescriptions = !m_table.GetResponseSurface().errors.empty();
   if (varistad::IZNQParametricStudyScenarioTable* view = m_view->GetScenarioTable()) {
-    znq_shared_array<int> rows;
-    if (view->GetSelectedRows(rows) == 0) selection.rows.assign(rows.begin(), rows.end());
-    if (auto* kinds = dynamic_cast<IZNQParametricStudyScenarioSelection*>(view)) {
-      int kind = 0;
-      if (kinds->GetSelectionKind(kind) == 0) selection.kind = kind;
-    }
+    std::vector<int> rows;
+    if (view->GetSelectedScenarios(rows) == 0) selection.rows.assign(rows.begin(), rows.end());
+    varistad::ScenarioSelectionKind kind = varistad::selectionNone;
+    if (view->GetSelectionKind(kind) == 0) selection.kind = kind;
   }
   for (const auto& [button, enabled] : ScenarioTabButtons(m_mode, selection))
     m_view->SetButtonState(button, enabled);

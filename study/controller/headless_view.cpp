@@ -25,6 +25,8 @@ void FillSelection(const std::set<int>& selected, znq_shared_array<T>& out) {
   for (int i : selected) out.push_back(i);
 }
 
+void FillSelection(const std::set<int>& selected, std::vector<int>& out) { out.assign(selected.begin(), selected.end()); }
+
 /// Keeps the indices below a removed row, moves those above it down by one.
 void DropIndex(std::set<int>& selected, int removed) {
   std::set<int> next;
@@ -215,44 +217,38 @@ bool CHeadlessScenarioTable::IsShown(int row) const {
   return InRange(rows, row) && !(hideNonOptimal && rows[row].rank == -1);
 }
 
-long CHeadlessScenarioTable::GetCurrentRow(int& row) {
-  if (long rc = Enter("GetCurrentRow")) return rc;
-  if (!hasGrid) return kNoGrid;
-  row = currentRow;
-  return kDone;
-}
-long CHeadlessScenarioTable::AddParameterColumn(const varistad::ParameterColumnHeader& header) {
-  if (long rc = Enter("AddParameterColumn", platform::ToUtf8(header.header.str()))) return rc;
+long CHeadlessScenarioTable::AddParameter(const varistad::VaristadParamHeader& header) {
+  if (long rc = Enter("AddParameter", platform::ToUtf8(header.name.str()))) return rc;
   if (!hasGrid) return kNoGrid;
   parameterColumns.push_back(header);
   return kDone;
 }
-long CHeadlessScenarioTable::SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) {
-  if (long rc = Enter("SetParameterColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::SetParameter(int index, const varistad::VaristadParamHeader& header) {
+  if (long rc = Enter("SetParameter", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(parameterColumns, index)) return kBadIndex;
   parameterColumns[index] = header;
   return kDone;
 }
-long CHeadlessScenarioTable::SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) {
-  if (long rc = Enter("SetResponseSurfaceValues")) return rc;
-  if (!hasGrid) return kNoGrid;
+long CHeadlessScenarioTable::SetResponseErrors(const znq_shared_array<boost::optional<double>>& values) {
+  if (long rc = Enter("SetResponseErrors")) return rc;
+  responseSurfaceValues.clear();
   // One value per response-surface column whose feature is not 1, or per goal column in the
   // modes whose surfaces are fitted on goals; the view cannot tell the mode, so either fits.
   std::size_t surfaces = 0;
   for (const auto& d : responseSurfaceColumns)
     if (d.featureKind != 1) ++surfaces;
   if (!values.empty() && values.size() != surfaces && values.size() != goalColumns.size()) return kBadIndex;
-  responseSurfaceValues = values;
+  responseSurfaceValues.assign(values.begin(), values.end());
   return kDone;
 }
-long CHeadlessScenarioTable::GetSelectedParameterColumns(znq_shared_array<int>& columns) {
-  if (long rc = Enter("GetSelectedParameterColumns")) return rc;
+long CHeadlessScenarioTable::GetSelectedParameters(std::vector<int>& columns) {
+  if (long rc = Enter("GetSelectedParameters")) return rc;
   FillSelection(selectedParameterColumns, columns);
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveParameterColumn(int index) {
-  if (long rc = Enter("RemoveParameterColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::RemoveParameter(int index) {
+  if (long rc = Enter("RemoveParameter", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(parameterColumns, index)) return kBadIndex;
   parameterColumns.erase(parameterColumns.begin() + index);
@@ -266,43 +262,43 @@ long CHeadlessScenarioTable::RemoveParameterColumn(int index) {
   DropIndex(selectedParameterColumns, index);
   return kDone;
 }
-long CHeadlessScenarioTable::AddGoalColumn(const varistad::GoalColumnHeader& header) {
-  if (long rc = Enter("AddGoalColumn", platform::ToUtf8(header.name.str()))) return rc;
+long CHeadlessScenarioTable::AddGoal(const varistad::VaristadGoalHeader& header) {
+  if (long rc = Enter("AddGoal", platform::ToUtf8(header.name.str()))) return rc;
   if (!hasGrid) return kNoGrid;
   goalColumns.push_back(header);
   return kDone;
 }
-long CHeadlessScenarioTable::AddResponseSurfaceColumns(
+long CHeadlessScenarioTable::AddResponseRows(
     const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
   for (const auto& d : descs) {
-    if (long rc = Enter("AddResponseSurfaceColumn", platform::ToUtf8(d.name.str()))) return rc;
+    if (long rc = Enter("AddResponseRow", platform::ToUtf8(d.name.str()))) return rc;
     if (!hasGrid) return kNoGrid;
     responseSurfaceColumns.push_back(d);
   }
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveResponseSurfaceColumns() {
+long CHeadlessScenarioTable::RemoveResponseRows() {
   while (!responseSurfaceColumns.empty()) {
-    if (long rc = Enter("RemoveResponseSurfaceColumn")) return rc;
+    if (long rc = Enter("RemoveResponseRow")) return rc;
     if (!hasGrid) return kNoGrid;
     responseSurfaceColumns.erase(responseSurfaceColumns.begin());
   }
   return kDone;
 }
-long CHeadlessScenarioTable::SetGoalColumn(int index, const varistad::GoalColumnHeader& header) {
-  if (long rc = Enter("SetGoalColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::SetGoal(int index, const varistad::VaristadGoalHeader& header) {
+  if (long rc = Enter("SetGoal", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(goalColumns, index)) return kBadIndex;
   goalColumns[index] = header;
   return kDone;
 }
-long CHeadlessScenarioTable::GetSelectedGoalColumns(znq_shared_array<int>& columns) {
-  if (long rc = Enter("GetSelectedGoalColumns")) return rc;
+long CHeadlessScenarioTable::GetSelectedGoals(std::vector<int>& columns) {
+  if (long rc = Enter("GetSelectedGoals")) return rc;
   FillSelection(selectedGoalColumns, columns);
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveGoalColumn(int index) {
-  if (long rc = Enter("RemoveGoalColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::RemoveGoal(int index) {
+  if (long rc = Enter("RemoveGoal", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(goalColumns, index)) return kBadIndex;
   goalColumns.erase(goalColumns.begin() + index);
@@ -316,31 +312,31 @@ long CHeadlessScenarioTable::RemoveGoalColumn(int index) {
   DropIndex(selectedGoalColumns, index);
   return kDone;
 }
-long CHeadlessScenarioTable::AddRow(const ScenarioRow& row) {
-  return InsertRow(static_cast<int>(rows.size()), row);
+long CHeadlessScenarioTable::AddScenario(const varistad::VaristadScenarioRow& row) {
+  return InsertScenario(static_cast<int>(rows.size()), row);
 }
-long CHeadlessScenarioTable::InsertRow(int index, const ScenarioRow& row) {
-  if (long rc = Enter("InsertRow", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::InsertScenario(int index, const varistad::VaristadScenarioRow& row) {
+  if (long rc = Enter("InsertScenario", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (index < 0 || index > static_cast<int>(rows.size()) || !Fits(row)) return kBadIndex;
   rows.insert(rows.begin() + index, Row{row, 0});
   ShiftForInsert(selectedRows, index);
   return kDone;
 }
-long CHeadlessScenarioTable::SetRow(int index, const ScenarioRow& row) {
-  if (long rc = Enter("SetRow", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::SetScenario(int index, const varistad::VaristadScenarioRow& row) {
+  if (long rc = Enter("SetScenario", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(rows, index) || !Fits(row)) return kBadIndex;
   rows[index].data = row;
   return kDone;
 }
-long CHeadlessScenarioTable::GetSelectedRows(znq_shared_array<int>& out) {
-  if (long rc = Enter("GetSelectedRows")) return rc;
+long CHeadlessScenarioTable::GetSelectedScenarios(std::vector<int>& out) {
+  if (long rc = Enter("GetSelectedScenarios")) return rc;
   FillSelection(selectedRows, out);
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveRow(int index) {
-  if (long rc = Enter("RemoveRow", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::RemoveScenario(int index) {
+  if (long rc = Enter("RemoveScenario", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(rows, index)) return kBadIndex;
   rows.erase(rows.begin() + index);
@@ -348,50 +344,48 @@ long CHeadlessScenarioTable::RemoveRow(int index) {
   if (currentRow >= static_cast<int>(rows.size())) currentRow = static_cast<int>(rows.size()) - 1;
   return kDone;
 }
-long CHeadlessScenarioTable::SetChoiceList(const znq_shared_array<VaristadComputer>& computers) {
-  if (long rc = Enter("SetChoiceList")) return rc;
+long CHeadlessScenarioTable::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
+  if (long rc = Enter("SetComputers")) return rc;
   choices.assign(computers.begin(), computers.end());
   return kDone;
 }
-long CHeadlessScenarioTable::SetRowRank(int row, int rank) {
-  if (long rc = Enter("SetRowRank", std::to_string(row) + "," + std::to_string(rank))) return rc;
+long CHeadlessScenarioTable::SetParetoRank(int row, int rank) {
+  if (long rc = Enter("SetParetoRank", std::to_string(row) + "," + std::to_string(rank))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(rows, row)) return kBadIndex;
   rows[row].rank = rank;
   return kDone;
 }
-long CHeadlessScenarioTable::SetHideNonOptimal(bool hide) {
-  if (long rc = Enter("SetHideNonOptimal", hide ? "1" : "0")) return rc;
-  hideNonOptimal = hide;
+long CHeadlessScenarioTable::ShowParetoOnly(bool only) {
+  if (long rc = Enter("ShowParetoOnly", only ? "1" : "0")) return rc;
+  hideNonOptimal = only;
   return kDone;
 }
-long CHeadlessScenarioTable::SetTargetColumn(const varistad::GoalColumnHeader& header) {
-  if (long rc = Enter("SetTargetColumn", platform::ToUtf8(header.name.str()))) return rc;
+long CHeadlessScenarioTable::SetTargetGoal(const varistad::VaristadGoalHeader& header) {
+  if (long rc = Enter("SetTargetGoal", platform::ToUtf8(header.name.str()))) return rc;
   if (!hasGrid) return kNoGrid;
   hasTargetColumn = true;
   targetColumn = header;
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveAllRows() {
-  if (long rc = Enter("RemoveAllRows")) return rc;
+long CHeadlessScenarioTable::RemoveAllScenarios() {
+  if (long rc = Enter("RemoveAllScenarios")) return rc;
   if (!hasGrid) return kNoGrid;
   rows.clear();
   selectedRows.clear();
   currentRow = -1;
   return kDone;
 }
-long CHeadlessScenarioTable::BeginUpdate() {
-  if (long rc = Enter("BeginUpdate")) return rc;
+void CHeadlessScenarioTable::BeginUpdate() {
+  if (Enter("BeginUpdate")) return;
   ++updateDepth;
-  return kDone;
 }
-long CHeadlessScenarioTable::EndUpdate() {
-  if (long rc = Enter("EndUpdate")) return rc;
+void CHeadlessScenarioTable::EndUpdate() {
+  if (Enter("EndUpdate")) return;
   if (updateDepth > 0) --updateDepth;
-  return kDone;
 }
-long CHeadlessScenarioTable::SetCellText(int row, int column, const CZNQString& text) {
-  if (long rc = Enter("SetCellText", std::to_string(row) + "," + std::to_string(column))) return rc;
+long CHeadlessScenarioTable::SetParameterValueText(int row, int column, const CZNQString& text) {
+  if (long rc = Enter("SetParameterValueText", std::to_string(row) + "," + std::to_string(column))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(rows, row) || !InRange(rows[row].data.parameterTexts, column)) return kBadIndex;
   znq_shared_array<CZNQString> texts(rows[row].data.parameterTexts.begin(),
@@ -400,21 +394,21 @@ long CHeadlessScenarioTable::SetCellText(int row, int column, const CZNQString& 
   rows[row].data.parameterTexts = texts;
   return kDone;
 }
-long CHeadlessScenarioTable::AddSummaryColumn(const varistad::SummaryColumnHeader& header) {
-  if (long rc = Enter("AddSummaryColumn", platform::ToUtf8(header.name.str()))) return rc;
+long CHeadlessScenarioTable::AddSummaryItem(const varistad::VaristadSummaryHeader& header) {
+  if (long rc = Enter("AddSummaryItem", platform::ToUtf8(header.name.str()))) return rc;
   if (!hasGrid) return kNoGrid;
   summaryColumns.push_back(header);
   return kDone;
 }
-long CHeadlessScenarioTable::SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) {
-  if (long rc = Enter("SetSummaryColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::SetSummaryItem(int index, const varistad::VaristadSummaryHeader& header) {
+  if (long rc = Enter("SetSummaryItem", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(summaryColumns, index)) return kBadIndex;
   summaryColumns[index] = header;
   return kDone;
 }
-long CHeadlessScenarioTable::RemoveSummaryColumn(int index) {
-  if (long rc = Enter("RemoveSummaryColumn", std::to_string(index))) return rc;
+long CHeadlessScenarioTable::RemoveSummaryItem(int index) {
+  if (long rc = Enter("RemoveSummaryItem", std::to_string(index))) return rc;
   if (!hasGrid) return kNoGrid;
   if (!InRange(summaryColumns, index)) return kBadIndex;
   summaryColumns.erase(summaryColumns.begin() + index);
@@ -427,9 +421,9 @@ long CHeadlessScenarioTable::RemoveSummaryColumn(int index) {
     }
   return kDone;
 }
-long CHeadlessScenarioTable::GetSelectionKind(int& kind) {
+long CHeadlessScenarioTable::GetSelectionKind(varistad::ScenarioSelectionKind& kind) {
   if (long rc = Enter("GetSelectionKind")) return rc;
-  kind = selectionKind;
+  kind = static_cast<varistad::ScenarioSelectionKind>(selectionKind);
   return kDone;
 }
 

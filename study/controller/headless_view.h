@@ -114,39 +114,37 @@ class CHeadlessGoalList : public IZNQParametricStudyGoalList {
 };
 
 /// The scenario tab's table in memory: columns, rows with their ranks, selections.
-class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable,
-                               public IZNQParametricStudyScenarioSelection {
+class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable {
  public:
   explicit CHeadlessScenarioTable(CViewJournal& journal) : m_journal(journal) {}
-  long GetCurrentRow(int& row) override;
-  long AddParameterColumn(const varistad::ParameterColumnHeader& header) override;
-  long SetParameterColumn(int index, const varistad::ParameterColumnHeader& header) override;
-  long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) override;
-  long GetSelectedParameterColumns(znq_shared_array<int>& columns) override;
-  long RemoveParameterColumn(int index) override;
-  long AddGoalColumn(const varistad::GoalColumnHeader& header) override;
-  long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
-  long RemoveResponseSurfaceColumns() override;
-  long SetGoalColumn(int index, const varistad::GoalColumnHeader& header) override;
-  long GetSelectedGoalColumns(znq_shared_array<int>& columns) override;
-  long RemoveGoalColumn(int index) override;
-  long AddRow(const ScenarioRow& row) override;
-  long InsertRow(int index, const ScenarioRow& row) override;
-  long SetRow(int index, const ScenarioRow& row) override;
-  long GetSelectedRows(znq_shared_array<int>& rows) override;
-  long RemoveRow(int index) override;
-  long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) override;
-  long SetRowRank(int row, int rank) override;
-  long SetHideNonOptimal(bool hide) override;
-  long SetTargetColumn(const varistad::GoalColumnHeader& header) override;
-  long RemoveAllRows() override;
-  long BeginUpdate() override;
-  long EndUpdate() override;
-  long SetCellText(int row, int column, const CZNQString& text) override;
-  long AddSummaryColumn(const varistad::SummaryColumnHeader& header) override;
-  long SetSummaryColumn(int index, const varistad::SummaryColumnHeader& header) override;
-  long RemoveSummaryColumn(int index) override;
-  long GetSelectionKind(int& kind) override;
+  long GetSelectionKind(varistad::ScenarioSelectionKind& kind) override;
+  long AddParameter(const varistad::VaristadParamHeader& header) override;
+  long SetParameter(int index, const varistad::VaristadParamHeader& header) override;
+  long SetResponseErrors(const znq_shared_array<boost::optional<double>>& errors) override;
+  long GetSelectedParameters(std::vector<int>& indices) override;
+  long RemoveParameter(int index) override;
+  long AddGoal(const varistad::VaristadGoalHeader& header) override;
+  long AddResponseRows(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
+  long RemoveResponseRows() override;
+  long SetGoal(int index, const varistad::VaristadGoalHeader& header) override;
+  long GetSelectedGoals(std::vector<int>& indices) override;
+  long RemoveGoal(int index) override;
+  long AddScenario(const varistad::VaristadScenarioRow& row) override;
+  long InsertScenario(int index, const varistad::VaristadScenarioRow& row) override;
+  long SetScenario(int index, const varistad::VaristadScenarioRow& row) override;
+  long GetSelectedScenarios(std::vector<int>& indices) override;
+  long RemoveScenario(int index) override;
+  long SetComputers(const znq_shared_array<VaristadComputer>& computers) override;
+  long SetParetoRank(int index, int rank) override;
+  long ShowParetoOnly(bool only) override;
+  long SetTargetGoal(const varistad::VaristadGoalHeader& header) override;
+  long RemoveAllScenarios() override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  long SetParameterValueText(int scenario, int parameter, const CZNQString& text) override;
+  long AddSummaryItem(const varistad::VaristadSummaryHeader& header) override;
+  long SetSummaryItem(int index, const varistad::VaristadSummaryHeader& header) override;
+  long RemoveSummaryItem(int index) override;
 
   /// A row in the table's memory.
   struct Row {
@@ -157,13 +155,13 @@ class CHeadlessScenarioTable : public varistad::IZNQParametricStudyScenarioTable
   bool IsShown(int row) const;
 
   bool hasGrid = true;
-  std::vector<varistad::ParameterColumnHeader> parameterColumns;
-  std::vector<varistad::GoalColumnHeader> goalColumns;
-  std::vector<varistad::SummaryColumnHeader> summaryColumns;
+  std::vector<varistad::VaristadParamHeader> parameterColumns;
+  std::vector<varistad::VaristadGoalHeader> goalColumns;
+  std::vector<varistad::VaristadSummaryHeader> summaryColumns;
   std::vector<VaristadScenarioRsmDesc> responseSurfaceColumns;
-  znq_shared_array<VaristadGoalValue> responseSurfaceValues;
+  std::vector<boost::optional<double>> responseSurfaceValues;
   bool hasTargetColumn = false;
-  varistad::GoalColumnHeader targetColumn;
+  varistad::VaristadGoalHeader targetColumn;
   std::vector<Row> rows;
   std::vector<VaristadComputer> choices;
   bool hideNonOptimal = false;

@@ -292,7 +292,7 @@ void CParametricStudyDlg::SyncStudyOptionsComputer() {
 void CParametricStudyDlg::SetComputers(const znq_shared_array<VaristadComputer>& computers) {
   m_pool.SetComputers(computers);
   if (!m_view) return;
-  if (varistad::IZNQParametricStudyScenarioTable* table = m_view->GetScenarioTable()) table->SetChoiceList(computers);
+  if (varistad::IZNQParametricStudyScenarioTable* table = m_view->GetScenarioTable()) table->SetComputers(computers);
   if (IZNQParametricStudyMaxRunSelector* selector = m_view->GetMaxRunSelector())
     selector->SetAllowAll(m_pool.HasNonLocalRunMode());
   std::set<CZNQString> listed;
@@ -313,7 +313,7 @@ void CParametricStudyDlg::ResetComputersToThisOne() {
   if (varistad::IZNQParametricStudyScenarioTable* table = m_view ? m_view->GetScenarioTable() : nullptr) {
     znq_shared_array<VaristadComputer> computers;
     m_pool.GetComputers(computers);
-    table->SetChoiceList(computers);
+    table->SetComputers(computers);
   }
 }
 

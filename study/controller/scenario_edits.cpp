@@ -8,7 +8,7 @@ using namespace controller_strings;
 
 namespace {
 
-std::optional<std::vector<int>> Selection(long rc, const znq_shared_array<int>& rows) {
+std::optional<std::vector<int>> Selection(long rc, const std::vector<int>& rows) {
   if (rc != 0) return std::nullopt;
   return std::vector<int>(rows.begin(), rows.end());
 }
@@ -101,8 +101,8 @@ void CParametricStudyDlg::GetScenarioValueFlag(int row, int column, bool& fixedL
 void CParametricStudyDlg::OnRemoveScenarios() {
   varistad::IZNQParametricStudyScenarioTable* view = m_view ? m_view->GetScenarioTable() : nullptr;
   if (!view) return;
-  znq_shared_array<int> buffer;
-  auto rows = Selection(view->GetSelectedRows(buffer), buffer);
+  std::vector<int> buffer;
+  auto rows = Selection(view->GetSelectedScenarios(buffer), buffer);
   if (!rows) return;
   varistad::TableUpdateScope update(view);
   EnsureFolderBackups();
@@ -120,8 +120,8 @@ void CParametricStudyDlg::OnRemoveScenarios() {
       scenariosEdited = true;
       break;
     }
-    buffer = znq_shared_array<int>();
-    rows = Selection(view->GetSelectedRows(buffer), buffer);
+    buffer.clear();
+    rows = Selection(view->GetSelectedScenarios(buffer), buffer);
   }
   if (metActive) {
     const bool experiments = m_mode >= modeDesignOfExperiments && m_mode <= modeCalibration;
@@ -134,8 +134,8 @@ void CParametricStudyDlg::OnRemoveScenarios() {
 void CParametricStudyDlg::OnRemoveParameterColumns() {
   varistad::IZNQParametricStudyScenarioTable* view = m_view ? m_view->GetScenarioTable() : nullptr;
   if (!view) return;
-  znq_shared_array<int> buffer;
-  auto columns = Selection(view->GetSelectedParameterColumns(buffer), buffer);
+  std::vector<int> buffer;
+  auto columns = Selection(view->GetSelectedParameters(buffer), buffer);
   if (!columns || columns->empty()) return;
   const int answer = ConfirmScenarioReset(2);
   if (answer == 2) return;
@@ -153,8 +153,8 @@ void CParametricStudyDlg::OnRemoveParameterColumns() {
 void CParametricStudyDlg::OnRemoveGoalColumns() {
   varistad::IZNQParametricStudyScenarioTable* view = m_view ? m_view->GetScenarioTable() : nullptr;
   if (!view) return;
-  znq_shared_array<int> buffer;
-  auto columns = Selection(view->GetSelectedGoalColumns(buffer), buffer);
+  std::vector<int> buffer;
+  auto columns = Selection(view->GetSelectedGoals(buffer), buffer);
   if (!columns || columns->empty()) return;
   const int answer = ConfirmScenarioReset(3);
   if (answer == 2) {

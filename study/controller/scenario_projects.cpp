@@ -74,10 +74,10 @@ constexpr double kModelTolerance = 2.220446049250313e-16;
 }  // namespace
 
 void CStudyRunner::CreateScenarioProjects() {
-  znq_shared_array<int> rows;
+  std::vector<int> rows;
   IZNQParametricStudyUI* view = m_study.GetUI();
   varistad::IZNQParametricStudyScenarioTable* tableView = view ? view->GetScenarioTable() : nullptr;
-  if (tableView) tableView->GetSelectedRows(rows);
+  if (tableView) tableView->GetSelectedScenarios(rows);
   const VaristadMode mode = m_study.GetStudyMode();
   const bool doe = mode == modeDesignOfExperiments || mode == modeCalibration;
   if (rows.empty()) {
@@ -88,7 +88,7 @@ void CStudyRunner::CreateScenarioProjects() {
         16);
   }
   const bool variant2 = ReadProductVariant() == 2;
-  const int differing = CountScenariosDifferingFromModel(rows);
+  const int differing = CountScenariosDifferingFromModel(znq_shared_array<int>(rows.begin(), rows.end()));
   if (differing != 0) {
     int id = 0;
     const wchar_t* fallback = differing == 1

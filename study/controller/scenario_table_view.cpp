@@ -3,90 +3,91 @@
 
 namespace {
 
-varistad::GoalColumnHeader GoalHeader(const VaristadGoalRow& row) {
+varistad::VaristadGoalHeader GoalHeader(const VaristadGoalRow& row) {
   return {row.name, row.units, row.objective, row.present};
 }
+
+// The run module's header text is the whole label: no units are added to it.
+varistad::VaristadParamHeader ParamHeader(const CZNQString& header) { return {header, {}, false, true}; }
 
 constexpr int kNoView = 3;
 
 }  // namespace
 
 int CScenarioTableViewAdapter::AddParameterColumn(const CZNQString& header) {
-  return m_target ? static_cast<int>(m_target->AddParameterColumn({header, {}})) : kNoView;
+  return m_target ? static_cast<int>(m_target->AddParameter(ParamHeader(header))) : kNoView;
 }
 int CScenarioTableViewAdapter::UpdateParameterColumn(int index, const CZNQString& header) {
-  return m_target ? static_cast<int>(m_target->SetParameterColumn(index, {header, {}})) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetParameter(index, ParamHeader(header))) : kNoView;
 }
 int CScenarioTableViewAdapter::RemoveParameterColumn(int index) {
-  return m_target ? static_cast<int>(m_target->RemoveParameterColumn(index)) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveParameter(index)) : kNoView;
 }
 int CScenarioTableViewAdapter::AddGoalColumn(const VaristadGoalRow& row) {
-  return m_target ? static_cast<int>(m_target->AddGoalColumn(GoalHeader(row))) : kNoView;
+  return m_target ? static_cast<int>(m_target->AddGoal(GoalHeader(row))) : kNoView;
 }
 int CScenarioTableViewAdapter::UpdateGoalColumn(int index, const VaristadGoalRow& row) {
-  return m_target ? static_cast<int>(m_target->SetGoalColumn(index, GoalHeader(row))) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetGoal(index, GoalHeader(row))) : kNoView;
 }
 int CScenarioTableViewAdapter::RemoveGoalColumn(int index) {
-  return m_target ? static_cast<int>(m_target->RemoveGoalColumn(index)) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveGoal(index)) : kNoView;
 }
 int CScenarioTableViewAdapter::AddRow(const ScenarioRow& row) {
-  return m_target ? static_cast<int>(m_target->AddRow(row)) : kNoView;
+  return m_target ? static_cast<int>(m_target->AddScenario(row)) : kNoView;
 }
 int CScenarioTableViewAdapter::InsertRow(int index, const ScenarioRow& row) {
-  return m_target ? static_cast<int>(m_target->InsertRow(index, row)) : kNoView;
+  return m_target ? static_cast<int>(m_target->InsertScenario(index, row)) : kNoView;
 }
 int CScenarioTableViewAdapter::UpdateRow(int index, const ScenarioRow& row) {
-  return m_target ? static_cast<int>(m_target->SetRow(index, row)) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetScenario(index, row)) : kNoView;
 }
 int CScenarioTableViewAdapter::RemoveRow(int index) {
-  return m_target ? static_cast<int>(m_target->RemoveRow(index)) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveScenario(index)) : kNoView;
 }
 int CScenarioTableViewAdapter::SetParetoPoint(int index, int value) {
-  return m_target ? static_cast<int>(m_target->SetRowRank(index, value)) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetParetoRank(index, value)) : kNoView;
 }
 int CScenarioTableViewAdapter::SetTargetColumn(const VaristadGoalRow& row) {
-  return m_target ? static_cast<int>(m_target->SetTargetColumn(GoalHeader(row))) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetTargetGoal(GoalHeader(row))) : kNoView;
 }
 int CScenarioTableViewAdapter::RemoveAllRows() {
-  return m_target ? static_cast<int>(m_target->RemoveAllRows()) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveAllScenarios()) : kNoView;
 }
 int CScenarioTableViewAdapter::SetCellText(int row, int column, const CZNQString& text) {
-  return m_target ? static_cast<int>(m_target->SetCellText(row, column, text)) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetParameterValueText(row, column, text)) : kNoView;
 }
 int CScenarioTableViewAdapter::AddSummaryColumn(const CZNQString& name, const CZNQString& tag) {
-  return m_target ? static_cast<int>(m_target->AddSummaryColumn({name, tag})) : kNoView;
+  return m_target ? static_cast<int>(m_target->AddSummaryItem({name, tag})) : kNoView;
 }
 int CScenarioTableViewAdapter::UpdateSummaryColumn(int index, const CZNQString& name, const CZNQString& tag) {
-  return m_target ? static_cast<int>(m_target->SetSummaryColumn(index, {name, tag})) : kNoView;
+  return m_target ? static_cast<int>(m_target->SetSummaryItem(index, {name, tag})) : kNoView;
 }
 int CScenarioTableViewAdapter::RemoveSummaryColumn(int index) {
-  return m_target ? static_cast<int>(m_target->RemoveSummaryColumn(index)) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveSummaryItem(index)) : kNoView;
 }
 int CScenarioTableViewAdapter::SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) {
   if (!m_target) return kNoView;
-  if (const long rc = m_target->RemoveResponseSurfaceColumns()) return static_cast<int>(rc);
-  const long rc = m_target->AddResponseSurfaceColumns(descs);
-  if (rc != 0) m_target->RemoveResponseSurfaceColumns();  // no half set of columns stays
+  if (const long rc = m_target->RemoveResponseRows()) return static_cast<int>(rc);
+  const long rc = m_target->AddResponseRows(descs);
+  if (rc != 0) m_target->RemoveResponseRows();  // no half set of columns stays
   return static_cast<int>(rc);
 }
 int CScenarioTableViewAdapter::ClearRsmParameters() {
-  return m_target ? static_cast<int>(m_target->RemoveResponseSurfaceColumns()) : kNoView;
+  return m_target ? static_cast<int>(m_target->RemoveResponseRows()) : kNoView;
 }
 int CScenarioTableViewAdapter::ShowParetoOnly(bool flag) {
-  return m_target ? static_cast<int>(m_target->SetHideNonOptimal(flag)) : kNoView;
+  return m_target ? static_cast<int>(m_target->ShowParetoOnly(flag)) : kNoView;
 }
 int CScenarioTableViewAdapter::SuspendRedraw() {
-  return m_target ? static_cast<int>(m_target->BeginUpdate()) : kNoView;
+  if (!m_target) return kNoView;
+  m_target->BeginUpdate();
+  return 0;
 }
 int CScenarioTableViewAdapter::RefreshRows() {
-  return m_target ? static_cast<int>(m_target->EndUpdate()) : kNoView;
+  if (!m_target) return kNoView;
+  m_target->EndUpdate();
+  return 0;
 }
 int CScenarioTableViewAdapter::SetResponseValues(const znq_shared_array<boost::optional<double>>& values) {
-  if (!m_target) return kNoView;
-  znq_shared_array<VaristadGoalValue> shown(values.size());
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    shown[i].status = values[i] ? 1 : 0;
-    if (values[i]) shown[i].text.Format(L"%lg", *values[i]);
-  }
-  return static_cast<int>(m_target->SetResponseSurfaceValues(shown));
+  return m_target ? static_cast<int>(m_target->SetResponseErrors(values)) : kNoView;
 }

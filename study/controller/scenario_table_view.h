@@ -3,6 +3,10 @@
 // reaches such a view through an adapter that keeps the run module's shorter interface.
 #pragma once
 
+#include <vector>
+
+#include <boost/optional.hpp>
+
 #include "platform/znq/znq_shared_array.h"
 #include "platform/znq/znq_string.h"
 #include "study/model/goal.h"
@@ -13,61 +17,81 @@
 
 namespace varistad {
 
-/// A parameter column's header: its texts and the values it offers.
-struct ParameterColumnHeader {
-  CZNQString header;
-  znq_shared_array<CZNQString> values;
+/// A parameter row's header: name, units (shown after the name only with showUnits), active.
+struct VaristadParamHeader {
+  CZNQString name, units;
+  bool showUnits = false;
+  bool active = true;
 };
 
-/// A goal column's header: name, units, objective text, enabled.
-struct GoalColumnHeader {
-  CZNQString name, units, objective;
-  bool enabled = true;
+/// A goal row's header (also the target goal's): name, units, detail text, active.
+struct VaristadGoalHeader {
+  CZNQString name, units, detail;
+  bool active = true;
 };
 
-/// A summary column's header: name and units (the run module passes the item's tag here).
-struct SummaryColumnHeader {
+/// A summary row's header: name and units (the run module passes the item's tag here).
+struct VaristadSummaryHeader {
   CZNQString name, units;
 };
 
-/// The scenario tab's table. Row, column and selection operations answer 0 when done, 11 for
-/// an index outside what they address or a row whose counts do not match the columns, and 3
-/// when the panel has no grid window; the study changes its data only after 0.
+/// Everything one scenario column shows.
+using VaristadScenarioRow = ScenarioRow;
+
+/// The kind of the table's current selection, as the scenario-tab button rules read it.
+enum ScenarioSelectionKind : int {
+  selectionNone = 0,
+  selectionOther = 1,
+  selectionWholeScenarios = 2,
+  selectionParameterRows = 3,
+  selectionGoalRows = 4,
+  selectionSummaryRows = 5,
+  selectionComputerCell = 6,
+  selectionCpuLimitCell = 7,
+  selectionRecalculateCell = 8,
+  selectionTakePreviousCell = 9,
+  selectionSaveProjectCell = 10,
+  selectionCloseMonitorCell = 11,
+};
+
+/// The scenario tab's table: rows are the study's items, columns its scenarios. Operations
+/// answer 0 when done, 11 for an index outside what they address or a row whose counts do not
+/// match, and 3 when the panel has no grid window; the study changes its data only after 0.
 class IZNQParametricStudyScenarioTable {
  public:
   virtual ~IZNQParametricStudyScenarioTable() = default;
-  virtual long GetCurrentRow(int& row) = 0;                                             // 0
-  virtual long AddParameterColumn(const ParameterColumnHeader& header) = 0;             // 1
-  virtual long SetParameterColumn(int index, const ParameterColumnHeader& header) = 0;  // 2
-  /// 11 when the count does not match; an empty array hides the header row.
-  virtual long SetResponseSurfaceValues(const znq_shared_array<VaristadGoalValue>& values) = 0;  // 3
-  virtual long GetSelectedParameterColumns(znq_shared_array<int>& columns) = 0;                  // 4
-  virtual long RemoveParameterColumn(int index) = 0;                                             // 5
-  virtual long AddGoalColumn(const GoalColumnHeader& header) = 0;                                // 6
-  /// Stops at the first non-zero answer and returns it.
-  virtual long AddResponseSurfaceColumns(const znq_shared_array<VaristadScenarioRsmDesc>& descs) = 0;  // 7
-  virtual long RemoveResponseSurfaceColumns() = 0;                                                     // 8
-  virtual long SetGoalColumn(int index, const GoalColumnHeader& header) = 0;                           // 9
-  virtual long GetSelectedGoalColumns(znq_shared_array<int>& columns) = 0;                             // 10
-  virtual long RemoveGoalColumn(int index) = 0;                                                        // 11
-  virtual long AddRow(const ScenarioRow& row) = 0;                                                     // 12
-  virtual long InsertRow(int index, const ScenarioRow& row) = 0;                                       // 13
-  virtual long SetRow(int index, const ScenarioRow& row) = 0;                                          // 14
-  /// Ascending; 0 and an empty array when there are no rows.
-  virtual long GetSelectedRows(znq_shared_array<int>& rows) = 0;                        // 15
-  virtual long RemoveRow(int index) = 0;                                                // 16
-  virtual long SetChoiceList(const znq_shared_array<VaristadComputer>& computers) = 0;  // 17
-  /// -1 marks the row as non-optimal.
-  virtual long SetRowRank(int row, int rank) = 0;                                   // 18
-  virtual long SetHideNonOptimal(bool hide) = 0;                                    // 19
-  virtual long SetTargetColumn(const GoalColumnHeader& header) = 0;                 // 20
-  virtual long RemoveAllRows() = 0;                                                 // 21
-  virtual long BeginUpdate() = 0;                                                   // 22
-  virtual long EndUpdate() = 0;                                                     // 23
-  virtual long SetCellText(int row, int column, const CZNQString& text) = 0;        // 24
-  virtual long AddSummaryColumn(const SummaryColumnHeader& header) = 0;             // 25
-  virtual long SetSummaryColumn(int index, const SummaryColumnHeader& header) = 0;  // 26
-  virtual long RemoveSummaryColumn(int index) = 0;                                  // 27
+  virtual long GetSelectionKind(ScenarioSelectionKind& kind) = 0;                          // 0
+  virtual long AddParameter(const VaristadParamHeader& header) = 0;                        // 1
+  virtual long SetParameter(int index, const VaristadParamHeader& header) = 0;             // 2
+  /// Error fractions of the response surface; an array without data hides the error column.
+  virtual long SetResponseErrors(const znq_shared_array<boost::optional<double>>& errors) = 0;  // 3
+  virtual long GetSelectedParameters(std::vector<int>& indices) = 0;                            // 4
+  virtual long RemoveParameter(int index) = 0;                                                  // 5
+  virtual long AddGoal(const VaristadGoalHeader& header) = 0;                                   // 6
+  /// Stops at the first descriptor that fails and returns its answer.
+  virtual long AddResponseRows(const znq_shared_array<VaristadScenarioRsmDesc>& descs) = 0;  // 7
+  virtual long RemoveResponseRows() = 0;                                                     // 8
+  virtual long SetGoal(int index, const VaristadGoalHeader& header) = 0;                     // 9
+  virtual long GetSelectedGoals(std::vector<int>& indices) = 0;                              // 10
+  virtual long RemoveGoal(int index) = 0;                                                    // 11
+  virtual long AddScenario(const VaristadScenarioRow& row) = 0;                              // 12
+  virtual long InsertScenario(int index, const VaristadScenarioRow& row) = 0;                // 13
+  virtual long SetScenario(int index, const VaristadScenarioRow& row) = 0;                   // 14
+  /// Ascending; 0 and an empty vector when there are no scenarios.
+  virtual long GetSelectedScenarios(std::vector<int>& indices) = 0;                     // 15
+  virtual long RemoveScenario(int index) = 0;                                           // 16
+  virtual long SetComputers(const znq_shared_array<VaristadComputer>& computers) = 0;  // 17
+  /// -1 marks the scenario as not a Pareto point.
+  virtual long SetParetoRank(int index, int rank) = 0;                                        // 18
+  virtual long ShowParetoOnly(bool only) = 0;                                                 // 19
+  virtual long SetTargetGoal(const VaristadGoalHeader& header) = 0;                           // 20
+  virtual long RemoveAllScenarios() = 0;                                                      // 21
+  virtual void BeginUpdate() = 0;                                                             // 22
+  virtual void EndUpdate() = 0;                                                               // 23
+  virtual long SetParameterValueText(int scenario, int parameter, const CZNQString& text) = 0;  // 24
+  virtual long AddSummaryItem(const VaristadSummaryHeader& header) = 0;                         // 25
+  virtual long SetSummaryItem(int index, const VaristadSummaryHeader& header) = 0;              // 26
+  virtual long RemoveSummaryItem(int index) = 0;                                                // 27
 };
 
 /// Redraw suspended for a scope: BeginUpdate now, EndUpdate at the end (nothing without a view).
@@ -116,7 +140,7 @@ class CScenarioTableViewAdapter : public ::IZNQParametricStudyScenarioTable {
   /// The panel's response-surface columns are replaced by one per description; when the panel
   /// refuses one, the columns it took of them are removed again and its answer is returned.
   int SetRsmParameters(const znq_shared_array<VaristadScenarioRsmDesc>& descs) override;
-  /// A value shows as solved with its text; a missing one as not solved and empty.
+  /// The values are the panel's error fractions, a missing one left unshown.
   int SetResponseValues(const znq_shared_array<boost::optional<double>>& values) override;
   int ClearRsmParameters() override;
   /// The panel hides its non-optimal rows.

@@ -66,17 +66,6 @@ struct VaristadSummaryRow {
   CZNQString type;
 };
 
-/// What the scenario-tab button rules read of the scenario table beyond its row operations:
-/// the selection kind (0 nothing selected, 2 whole rows, 3 to 5 parameter, goal or summary
-/// columns, other values single cells or fixed columns). A scenario-table view offers it
-/// beside IZNQParametricStudyScenarioTable; a view without it leaves the kind unread.
-class IZNQParametricStudyScenarioSelection {
- public:
-  virtual ~IZNQParametricStudyScenarioSelection() = default;
-  /// 0 with the kind; non-zero when the grid cannot say.
-  virtual long GetSelectionKind(int& kind) = 0;
-};
-
 /// The output and criteria tabs' list: goal rows, then compare-feature rows, then summary
 /// rows. Row operations answer 0, 11 for an index outside the rows, 3 without a grid window;
 /// three compare-feature operations answer 14 after they have done their work.

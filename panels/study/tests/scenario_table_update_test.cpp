@@ -40,13 +40,13 @@ class ScenarioUpdateTest : public ::testing::Test {
     ScenarioTable& t = tables.back()->table;
     EXPECT_TRUE(t.Create(host));
     t.SetStudyType(type);
-    for (const wchar_t* p : {L"Width", L"Height"}) t.AddParameterColumn({CZNQString(p), {}});
-    for (const wchar_t* g : {L"Tmax", L"Drop"}) t.AddGoalColumn({CZNQString(g), CZNQString(L"K"), {}, true});
-    t.AddSummaryColumn({CZNQString(L"Mass"), CZNQString(L"kg")});
+    for (const wchar_t* p : {L"Width", L"Height"}) t.AddParameter({CZNQString(p), {}, false, true});
+    for (const wchar_t* g : {L"Tmax", L"Drop"}) t.AddGoal({CZNQString(g), CZNQString(L"K"), {}, true});
+    t.AddSummaryItem({CZNQString(L"Mass"), CZNQString(L"kg")});
     znq_shared_array<VaristadScenarioRsmDesc> descs;
     for (int kind : {2, 3}) descs.push_back(VaristadScenarioRsmDesc{CZNQString(L"R"), kind, CZNQString(), {}});
-    t.AddResponseSurfaceColumns(descs);
-    if (type == 1) t.SetTargetColumn({CZNQString(L"Tmax"), CZNQString(L"K"), {}, true});
+    t.AddResponseRows(descs);
+    if (type == 1) t.SetTargetGoal({CZNQString(L"Tmax"), CZNQString(L"K"), {}, true});
     return t;
   }
   static long CellLong(ScenarioTable& t, long setting, int r, int c) {
@@ -125,14 +125,14 @@ TEST_F(ScenarioUpdateTest, EachRecordLeavesTheColumnAsAWholeRewriteWould) {
     ScenarioTable& rewritten = MakeTable(type);
     const auto records = UpdateTestRecords();
     for (ScenarioTable* t : {&updated, &rewritten}) {
-      ASSERT_EQ(t->AddRow(UpdateTestRow(0)), 0);
-      ASSERT_EQ(t->AddRow(records[0]), 0);
+      ASSERT_EQ(t->AddScenario(UpdateTestRow(0)), 0);
+      ASSERT_EQ(t->AddScenario(records[0]), 0);
     }
     for (std::size_t k = 0; k < records.size(); ++k) {
-      ASSERT_EQ(updated.SetRow(1, records[k]), 0);
+      ASSERT_EQ(updated.SetScenario(1, records[k]), 0);
       // Setting the type again makes the next record rewrite the whole column.
       rewritten.SetStudyType(type);
-      ASSERT_EQ(rewritten.SetRow(1, records[k]), 0);
+      ASSERT_EQ(rewritten.SetScenario(1, records[k]), 0);
       EXPECT_EQ(Column(updated, 3), Column(rewritten, 3)) << "type " << type << ", record " << k;
       EXPECT_EQ(Column(updated, 2), Column(rewritten, 2)) << "type " << type << ", record " << k;
     }
@@ -141,7 +141,7 @@ TEST_F(ScenarioUpdateTest, EachRecordLeavesTheColumnAsAWholeRewriteWould) {
 
 TEST_F(ScenarioUpdateTest, AStatusChangeShowsTheNewStatusAndLeavesTheOtherCellsAlone) {
   ScenarioTable& t = MakeTable(3);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddRow(UpdateTestRow(1)), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddScenario(UpdateTestRow(1)), 0);
   const int b = t.B(), c = 3;
   // Marks written straight into the grid: a cell the table writes again loses its mark.
   const std::vector<int> others = {0, 1, 2, t.P() + 4, t.P() + t.G() + 4, b + 1, b + 2};
@@ -154,7 +154,7 @@ TEST_F(ScenarioUpdateTest, AStatusChangeShowsTheNewStatusAndLeavesTheOtherCellsA
         std::tuple{4, L"", PanelText(6361), kUpdateTestWhite, true}}) {
     ScenarioRow row = UpdateTestRow(status);
     row.statusText = CZNQString(message);
-    ASSERT_EQ(t.SetRow(1, row), 0);
+    ASSERT_EQ(t.SetScenario(1, row), 0);
     EXPECT_EQ(t.Grid()->GetText(b, c).str(), text) << status;
     EXPECT_EQ(CellLong(t, gridkit::kCellBackColor, b, c), static_cast<long>(back)) << status;
     EXPECT_EQ(t.Grid()->GetCellTextState(b, c), grey ? 2 : 1) << status;
@@ -168,43 +168,43 @@ TEST_F(ScenarioUpdateTest, AStatusChangeShowsTheNewStatusAndLeavesTheOtherCellsA
 
 TEST_F(ScenarioUpdateTest, ARecordSentAgainUndoesAnEditTheControllerDidNotTake) {
   ScenarioTable& t = MakeTable(0);
-  ASSERT_EQ(t.AddRow(UpdateTestRow(0)), 0);
+  ASSERT_EQ(t.AddScenario(UpdateTestRow(0)), 0);
   const int b = t.B();
   // No controller takes the click: the grid shows it until the scenario's record comes again.
   ASSERT_TRUE(t.ToggleCheck(b + 5, 2));
   ASSERT_EQ(t.Grid()->GetCellCheckState(b + 5, 2), 2);
-  ASSERT_EQ(t.SetRow(0, UpdateTestRow(0)), 0);
+  ASSERT_EQ(t.SetScenario(0, UpdateTestRow(0)), 0);
   EXPECT_EQ(t.Grid()->GetCellCheckState(b + 5, 2), 1);
   ASSERT_TRUE(t.EditCell(b + 2, 2, L"3"));
-  ASSERT_EQ(t.SetRow(0, UpdateTestRow(1)), 0);
+  ASSERT_EQ(t.SetScenario(0, UpdateTestRow(1)), 0);
   EXPECT_EQ(t.Grid()->GetText(b + 2, 2).str(), PanelText(6381));
   EXPECT_EQ(t.Grid()->GetText(b, 2).str(), PanelText(6359));
 }
 
 TEST_F(ScenarioUpdateTest, HeadersFollowMarksAndTheRanksLeftBehind) {
   ScenarioTable& t = MakeTable(2);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddRow(UpdateTestRow(0)), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddScenario(UpdateTestRow(0)), 0);
   const auto header = [&](int c) { return t.Grid()->GetText(0, c).str(); };
   const std::wstring scenario = PanelText(6459), pareto = PanelText(46021);
   // A rank alone does not rewrite the header.
-  ASSERT_EQ(t.SetRowRank(2, 0), 0);
+  ASSERT_EQ(t.SetParetoRank(2, 0), 0);
   EXPECT_EQ(header(4), scenario + L" 3");
   EXPECT_EQ(t.Grid()->GetText(t.B() + 7, 4).str(), PanelText(6452));
   // Marking a scenario left of it brings it up to date with the new mark.
   t.Grid()->SetTextMatrix(0, 3, L"kept");
   ScenarioRow modified = UpdateTestRow(0);
   modified.modified = true;
-  ASSERT_EQ(t.SetRow(0, modified), 0);
+  ASSERT_EQ(t.SetScenario(0, modified), 0);
   EXPECT_EQ(header(2), L"* " + scenario + L" 1");
   EXPECT_EQ(header(4), pareto + L" 3");
   EXPECT_EQ(header(3), L"kept") << "a header that would read the same is not written";
   // The mark stays through later records; the headers are not written again.
   t.Grid()->SetTextMatrix(0, 4, L"kept");
-  ASSERT_EQ(t.SetRow(0, modified), 0);
+  ASSERT_EQ(t.SetScenario(0, modified), 0);
   EXPECT_EQ(header(2), L"* " + scenario + L" 1");
   EXPECT_EQ(header(4), L"kept");
   // Inserting a scenario rewrites the headers from it on.
-  ASSERT_EQ(t.InsertRow(1, UpdateTestRow(0)), 0);
+  ASSERT_EQ(t.InsertScenario(1, UpdateTestRow(0)), 0);
   EXPECT_EQ(header(3), scenario + L" 2");
   EXPECT_EQ(header(5), pareto + L" 4");
 }
@@ -218,7 +218,7 @@ TEST_F(ScenarioUpdateTest, AnUpdateBracketDrawsOnceWhenItEnds) {
   const long paints = control->PaintCount();
   t.BeginUpdate();
   t.BeginUpdate();
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(t.AddRow(UpdateTestRow(1)), 0);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(t.AddScenario(UpdateTestRow(1)), 0);
   UpdateWindow(grid);
   t.EndUpdate();
   UpdateWindow(grid);
@@ -228,14 +228,14 @@ TEST_F(ScenarioUpdateTest, AnUpdateBracketDrawsOnceWhenItEnds) {
   EXPECT_EQ(control->PaintCount(), paints + 1);
   EXPECT_EQ(t.Grid()->GetText(t.B(), 6).str(), PanelText(6359));
   // Outside a bracket each change draws again.
-  ASSERT_EQ(t.SetRow(0, UpdateTestRow(2)), 0);
+  ASSERT_EQ(t.SetScenario(0, UpdateTestRow(2)), 0);
   UpdateWindow(grid);
   EXPECT_EQ(control->PaintCount(), paints + 2);
 }
 
 TEST_F(ScenarioUpdateTest, RowsKeepTheirColoursAndScenarioCellsAreCentred) {
   ScenarioTable& t = MakeTable(1);
-  ASSERT_EQ(t.AddRow(UpdateTestRow(0)), 0);
+  ASSERT_EQ(t.AddScenario(UpdateTestRow(0)), 0);
   const struct {
     int row;
     long back;
@@ -287,7 +287,7 @@ TEST_F(ScenarioUpdateTest, TheEndOfAnUpdateFitsTheWidthsOfTheColumnsThatChangedT
   const VARIANT heights = platform::com::VariantOfI4(1);  // a sizing mode the fit must give back
   platform::com::InvokeByDispid(grid, gridkit::member::kAutoSizeMode, DISPATCH_PROPERTYPUT, &heights, 1, nullptr);
   t.BeginUpdate();
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddRow(UpdateTestRow(0)), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(t.AddScenario(UpdateTestRow(0)), 0);
   t.EndUpdate();
   EXPECT_EQ(UpdateTestSizeMode(t), 1);
   // Every column fits its texts as a fit of the whole grid with 90 twips to spare would make it.
@@ -305,7 +305,7 @@ TEST_F(ScenarioUpdateTest, TheEndOfAnUpdateFitsTheWidthsOfTheColumnsThatChangedT
   failed.statusText = CZNQString(L"the solver stopped: no licence for the thermal module");
   t.BeginUpdate();
   t.BeginUpdate();
-  ASSERT_EQ(t.SetRow(1, failed), 0);
+  ASSERT_EQ(t.SetScenario(1, failed), 0);
   t.EndUpdate();
   EXPECT_EQ(UpdateTestWidths(t)[3], fitted[3]) << "an inner bracket's end fits nothing";
   t.EndUpdate();
@@ -321,4 +321,59 @@ TEST_F(ScenarioUpdateTest, TheEndOfAnUpdateFitsTheWidthsOfTheColumnsThatChangedT
   t.SetStudyType(2);
   t.EndUpdate();
   EXPECT_NE(UpdateTestWidths(t)[2], 5000);
+}
+
+namespace {
+
+// The error column's cells, rows 1 to the status row.
+std::vector<std::wstring> ErrorCells(ScenarioTable& t) {
+  std::vector<std::wstring> out;
+  for (int r = 1; r < t.B(); ++r) out.push_back(t.Grid()->GetText(r, 1).str());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ScenarioUpdateTest, TheErrorColumnShowsEachFractionInPercentWithTwoDecimals) {
+  struct Case {
+    double fraction;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{0.123456, L"12.35"}, {0.0, L"0.00"}, {1.0, L"100.00"},
+                        {0.5, L"50.00"},      {-0.0312, L"-3.12"}, {2.5, L"250.00"},
+                        {0.00004, L"0.00"},   {0.00006, L"0.01"}};
+  for (const Case& c : cases) {
+    // A design of experiments gives one error per goal row (rows P+4 and P+5 here).
+    ScenarioTable& t = MakeTable(3);
+    znq_shared_array<boost::optional<double>> errors;
+    errors.push_back(c.fraction);
+    errors.push_back(boost::none);
+    ASSERT_EQ(t.SetResponseErrors(errors), 0);
+    EXPECT_FALSE(t.Grid()->GetColHidden(1));
+    EXPECT_EQ(t.Grid()->GetText(t.P() + 4, 1).str(), c.text) << c.fraction;
+    EXPECT_EQ(t.Grid()->GetText(t.P() + 5, 1).str(), L"") << "an absent value leaves its cell as it is";
+  }
+}
+
+TEST_F(ScenarioUpdateTest, TheErrorsOfOtherStudiesFillTheResponseRowsAfterThoseOfKindOne) {
+  ScenarioTable& t = MakeTable(1);
+  ASSERT_EQ(t.RemoveResponseRows(), 0);
+  znq_shared_array<VaristadScenarioRsmDesc> descs;
+  for (int kind : {1, 1, 2, 3}) descs.push_back(VaristadScenarioRsmDesc{CZNQString(L"R"), kind, CZNQString(), {}});
+  ASSERT_EQ(t.AddResponseRows(descs), 0);
+  znq_shared_array<boost::optional<double>> errors;
+  errors.push_back(0.02);
+  errors.push_back(0.3);
+  ASSERT_EQ(t.SetResponseErrors(errors), 0);
+  std::vector<std::wstring> expected(static_cast<std::size_t>(t.B() - 1));
+  const int first = t.P() + t.G() + t.S() + 4;
+  expected[static_cast<std::size_t>(first + 2 - 1)] = L"2.00";
+  expected[static_cast<std::size_t>(first + 3 - 1)] = L"30.00";
+  EXPECT_EQ(ErrorCells(t), expected);
+
+  // A count other than the rows not of kind 1 is refused; an array without data hides the column.
+  znq_shared_array<boost::optional<double>> three(3);
+  EXPECT_EQ(t.SetResponseErrors(three), 11);
+  EXPECT_EQ(t.SetResponseErrors({}), 0);
+  EXPECT_TRUE(t.Grid()->GetColHidden(1));
 }

@@ -153,13 +153,13 @@ TEST(StudyPageTables, ToolbarVisibilityPerStudyType) {
 TEST_F(StudyPanelTest, EmptyTableHasTwelveRowsWithStatusAtFour) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy());
   ScenarioTable& t = Table();
-  while (t.N() > 0) ASSERT_EQ(t.RemoveRow(0), 0);
+  while (t.N() > 0) ASSERT_EQ(t.RemoveScenario(0), 0);
   // The fresh study may hold parameters or goals; a table of its own shows the bare layout.
   Tab owner(kScenarioToolbar, tabScenarios, [this] { return frame->Handler(); });
   ScenarioTable bare(owner);
-  int kind = -1;
+  auto kind = varistad::selectionOther;
   EXPECT_EQ(bare.GetSelectionKind(kind), 3) << "no grid yet";
-  EXPECT_EQ(bare.AddRow(ScenarioRow{}), 3);
+  EXPECT_EQ(bare.AddScenario(ScenarioRow{}), 3);
   ASSERT_TRUE(bare.Create(host));
   EXPECT_EQ(bare.Grid()->GetRows(), 12);
   EXPECT_EQ(bare.B(), 4);
@@ -195,15 +195,15 @@ TEST_F(StudyPanelTest, MismatchedRowsAndBadIndicesAnswerElevenAndChangeNothing) 
   ScenarioRow shortRow;
   for (int j = 0; j + 1 < t.P(); ++j) shortRow.parameterTexts.push_back(CZNQString(L"1"));
   for (int j = 0; j < t.G(); ++j) shortRow.goalValues.push_back(VaristadGoalValue{});
-  EXPECT_EQ(t.InsertRow(0, shortRow), 11);
-  EXPECT_EQ(t.SetRow(0, shortRow), 11);
-  EXPECT_EQ(t.RemoveRow(t.N()), 11);
-  EXPECT_EQ(t.SetParameterColumn(t.P(), {}), 11);
-  EXPECT_EQ(t.RemoveGoalColumn(-1), 11);
-  EXPECT_EQ(t.SetCellText(0, t.P(), CZNQString(L"x")), 11);
+  EXPECT_EQ(t.InsertScenario(0, shortRow), 11);
+  EXPECT_EQ(t.SetScenario(0, shortRow), 11);
+  EXPECT_EQ(t.RemoveScenario(t.N()), 11);
+  EXPECT_EQ(t.SetParameter(t.P(), {}), 11);
+  EXPECT_EQ(t.RemoveGoal(-1), 11);
+  EXPECT_EQ(t.SetParameterValueText(0, t.P(), CZNQString(L"x")), 11);
   // A rank for a scenario that is not there is refused, not thrown across the interface.
-  EXPECT_EQ(t.SetRowRank(t.N(), 1), 11);
-  EXPECT_EQ(t.SetRowRank(-1, 1), 11);
+  EXPECT_EQ(t.SetParetoRank(t.N(), 1), 11);
+  EXPECT_EQ(t.SetParetoRank(-1, 1), 11);
   EXPECT_EQ(t.Grid()->GetCols(), cols);
 }
 
@@ -224,17 +224,17 @@ TEST_F(StudyPanelTest, InsertAndRemoveShiftSelectionAndMarks) {
   for (int j = 0; j < t.P(); ++j) row.parameterTexts.push_back(CZNQString(L"1"));
   for (int j = 0; j < t.G(); ++j) row.goalValues.push_back(VaristadGoalValue{});
   for (int j = 0; j < t.S(); ++j) row.summaryTexts.push_back(CZNQString(L"?"));
-  ASSERT_EQ(t.InsertRow(0, row), 0);
-  znq_shared_array<int> selected;
-  t.GetSelectedRows(selected);
+  ASSERT_EQ(t.InsertScenario(0, row), 0);
+  std::vector<int> selected;
+  t.GetSelectedScenarios(selected);
   EXPECT_EQ(std::vector<int>(selected.begin(), selected.end()), (std::vector<int>{1, 2}));
   EXPECT_TRUE(t.IsMarkedModified(4));
   EXPECT_FALSE(t.IsMarkedModified(3));
   EXPECT_TRUE(Cell(0, 4).rfind(L"* ", 0) == 0) << "the mark shows in the header";
   // Removing the marked scenario leaves no mark on the one moving into its place.
-  ASSERT_EQ(t.RemoveRow(2), 0);
+  ASSERT_EQ(t.RemoveScenario(2), 0);
   EXPECT_FALSE(t.IsMarkedModified(4));
-  t.GetSelectedRows(selected);
+  t.GetSelectedScenarios(selected);
   EXPECT_EQ(std::vector<int>(selected.begin(), selected.end()), (std::vector<int>{1}));
 }
 
@@ -292,9 +292,9 @@ TEST_F(StudyPanelTest, MenusFollowTheSelectionKind) {
   };
   for (const auto& c : cases) {
     t.Select(c.r1, c.c1, c.r2, c.c2);
-    int kind = -1;
+    auto kind = varistad::selectionOther;
     ASSERT_EQ(t.GetSelectionKind(kind), 0);
-    EXPECT_EQ(kind, c.kind) << c.r1 << "," << c.c1;
+    EXPECT_EQ(static_cast<int>(kind), c.kind) << c.r1 << "," << c.c1;
     EXPECT_EQ(Commands(t.ContextMenu()), c.commands) << "kind " << c.kind;
   }
   // Check all and uncheck all carry their texts with the ids the command table runs.

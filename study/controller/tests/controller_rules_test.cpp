@@ -542,8 +542,8 @@ TEST_F(HostUnits, TheHostsUnitsAreTakenOnceAndEveryRowShownAgainInThem) {
   znq_shared_array<unsigned char> state;
   ASSERT_EQ(converter->GetState(state), 0);
   EXPECT_NE(std::string(state.begin(), state.end()).find("\xC2\xB0" "F"), std::string::npos);
-  const std::vector<std::string> shown = {"SetParameter(0)",         "output.SetGoal(0)",     "table.SetRow(0)",
-                                          "table.SetRow(1)",         "table.SetParameterColumn(0)", "table.SetGoalColumn(0)"};
+  const std::vector<std::string> shown = {"SetParameter(0)",         "output.SetGoal(0)",     "table.SetScenario(0)",
+                                          "table.SetScenario(1)",         "table.SetParameter(0)", "table.SetGoal(0)"};
   std::vector<std::string> calls;
   for (const auto& c : view.journal.calls)
     if (c != "SetProgressText()") calls.push_back(c);
@@ -554,7 +554,7 @@ TEST_F(HostUnits, TheHostsUnitsAreTakenOnceAndEveryRowShownAgainInThem) {
   EXPECT_EQ(study->OnUnitsChanged(), 0);
   EXPECT_EQ(study->GetUnitsConverter(), converter);
 
-  EXPECT_EQ(view.journal.Count("table.SetRow"), 0);
+  EXPECT_EQ(view.journal.Count("table.SetScenario"), 0);
 }
 
 }  // namespace

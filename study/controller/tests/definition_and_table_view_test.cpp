@@ -99,7 +99,7 @@ TEST(TableOnPanel, ResponseSurfaceColumnsFollowTheListAndItsRefusals) {
 
   // The panel refuses the second column of a third list: no half set of columns stays, and the
   // table keeps the list its rows' values were made from.
-  s.view.journal.Refuse("table.AddResponseSurfaceColumn", {0, 11});
+  s.view.journal.Refuse("table.AddResponseRow", {0, 11});
   auto third = RsmList({{L"X", 1}, {L"Y", 1}});
   s.table().SetRsmParameters(third);
   EXPECT_TRUE(s.view.table.responseSurfaceColumns.empty());
@@ -107,7 +107,7 @@ TEST(TableOnPanel, ResponseSurfaceColumnsFollowTheListAndItsRefusals) {
   EXPECT_EQ(s.table().GetScenario(0)->rsmValues->values.size(), 3u);
 
   s.table().SetRsmParameters(second);
-  s.view.journal.Refuse("table.RemoveResponseSurfaceColumn", {3});
+  s.view.journal.Refuse("table.RemoveResponseRow", {3});
   s.table().ClearRsmParameters();
   EXPECT_EQ(s.table().GetRsmParameters().parameters.size(), 3u) << "refused: nothing cleared";
   s.table().ClearRsmParameters();
@@ -121,7 +121,7 @@ TEST(TableOnPanel, ParetoFilterAndRedrawReachThePanelWithItsAnswers) {
   s.WhatIf2x3();
   EXPECT_EQ(s.table().ShowParetoOnly(true), 0);
   EXPECT_TRUE(s.view.table.hideNonOptimal);
-  s.view.journal.Refuse("table.SetHideNonOptimal", {3});
+  s.view.journal.Refuse("table.ShowParetoOnly", {3});
   EXPECT_EQ(s.table().ShowParetoOnly(false), 3);
   EXPECT_TRUE(s.view.table.hideNonOptimal) << "the panel refused";
 
@@ -129,8 +129,9 @@ TEST(TableOnPanel, ParetoFilterAndRedrawReachThePanelWithItsAnswers) {
   EXPECT_EQ(s.view.table.updateDepth, 1);
   EXPECT_EQ(s.table().RefreshRows(), 0);
   EXPECT_EQ(s.view.table.updateDepth, 0);
+  // The panel's update bracket gives no answer: a refusal there leaves the run module at 0.
   s.view.journal.Refuse("table.BeginUpdate", {11});
-  EXPECT_EQ(s.table().SuspendRedraw(), 11);
+  EXPECT_EQ(s.table().SuspendRedraw(), 0);
   EXPECT_EQ(s.view.table.updateDepth, 0);
 
   s.study->ReleaseUI();
@@ -187,9 +188,8 @@ TEST(TableOnPanel, ResponseSurfaceValuesReachThePanelAndTheStudyFileKeepsTheSurf
   s.table().SetResponseSurface(surface);
   EXPECT_EQ(&s.table().GetResponseSurface(), surface.get());
   ASSERT_EQ(s.view.table.responseSurfaceValues.size(), 2u);
-  EXPECT_EQ(s.view.table.responseSurfaceValues[0].status, 1);
-  EXPECT_EQ(s.view.table.responseSurfaceValues[0].text, CZNQString(L"0.25"));
-  EXPECT_EQ(s.view.table.responseSurfaceValues[1].status, 0);
+  EXPECT_TRUE(s.view.table.responseSurfaceValues[0] == boost::optional<double>(0.25));
+  EXPECT_FALSE(s.view.table.responseSurfaceValues[1]);
 
   znq_shared_array<char> bytes;
   ASSERT_EQ(s.study->SaveSettings(bytes), 0);

@@ -22,26 +22,26 @@ ScenarioRow RowWith(int parameters, int goals, int summaries) {
 TEST(HeadlessView, TableAnswerCodes) {
   CHeadlessStudyView view;
   auto& t = view.table;
-  ASSERT_EQ(t.AddParameterColumn({CZNQString(L"A"), {}}), 0);
-  ASSERT_EQ(t.AddGoalColumn({CZNQString(L"G"), {}, {}, true}), 0);
+  ASSERT_EQ(t.AddParameter({CZNQString(L"A"), {}, false, true}), 0);
+  ASSERT_EQ(t.AddGoal({CZNQString(L"G"), {}, {}, true}), 0);
   struct Case {
     const char* name;
     std::function<long()> call;
     long expected;
   };
   const Case cases[] = {
-      {"row with a parameter value too few", [&] { return t.InsertRow(0, RowWith(0, 1, 0)); }, 11},
-      {"row that fits", [&] { return t.InsertRow(0, RowWith(1, 1, 0)); }, 0},
-      {"set row with a goal value too many", [&] { return t.SetRow(0, RowWith(1, 2, 0)); }, 11},
-      {"insert past the end", [&] { return t.InsertRow(5, RowWith(1, 1, 0)); }, 11},
-      {"remove row equal to the count", [&] { return t.RemoveRow(1); }, 11},
-      {"parameter column out of range", [&] { return t.RemoveParameterColumn(1); }, 11},
-      {"cell of a missing column", [&] { return t.SetCellText(0, 3, CZNQString(L"x")); }, 11},
-      {"rank of a missing row", [&] { return t.SetRowRank(4, -1); }, 11},
+      {"row with a parameter value too few", [&] { return t.InsertScenario(0, RowWith(0, 1, 0)); }, 11},
+      {"row that fits", [&] { return t.InsertScenario(0, RowWith(1, 1, 0)); }, 0},
+      {"set row with a goal value too many", [&] { return t.SetScenario(0, RowWith(1, 2, 0)); }, 11},
+      {"insert past the end", [&] { return t.InsertScenario(5, RowWith(1, 1, 0)); }, 11},
+      {"remove row equal to the count", [&] { return t.RemoveScenario(1); }, 11},
+      {"parameter column out of range", [&] { return t.RemoveParameter(1); }, 11},
+      {"cell of a missing column", [&] { return t.SetParameterValueText(0, 3, CZNQString(L"x")); }, 11},
+      {"rank of a missing row", [&] { return t.SetParetoRank(4, -1); }, 11},
       {"response-surface values of the wrong count",
-       [&] { return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>(3)); }, 11},
+       [&] { return t.SetResponseErrors(znq_shared_array<boost::optional<double>>(3)); }, 11},
       {"empty response-surface values hide the row",
-       [&] { return t.SetResponseSurfaceValues(znq_shared_array<VaristadGoalValue>()); }, 0},
+       [&] { return t.SetResponseErrors(znq_shared_array<boost::optional<double>>()); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,22 +49,22 @@ TEST(HeadlessView, TableAnswerCodes) {
   }
   EXPECT_EQ(t.rows.size(), 1u);
   t.hasGrid = false;
-  EXPECT_EQ(t.AddRow(RowWith(1, 1, 0)), 3);
-  EXPECT_EQ(t.RemoveAllRows(), 3);
-  EXPECT_EQ(t.SetRowRank(0, 1), 3);
+  EXPECT_EQ(t.AddScenario(RowWith(1, 1, 0)), 3);
+  EXPECT_EQ(t.RemoveAllScenarios(), 3);
+  EXPECT_EQ(t.SetParetoRank(0, 1), 3);
 }
 
 TEST(HeadlessView, HideNonOptimalHidesExactlyTheRowsRankedMinusOne) {
   CHeadlessStudyView view;
   auto& t = view.table;
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(t.AddRow(RowWith(0, 0, 0)), 0);
-  t.SetRowRank(1, -1);
-  t.SetRowRank(2, 3);
-  t.SetRowRank(3, -1);
-  t.SetHideNonOptimal(true);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(t.AddScenario(RowWith(0, 0, 0)), 0);
+  t.SetParetoRank(1, -1);
+  t.SetParetoRank(2, 3);
+  t.SetParetoRank(3, -1);
+  t.ShowParetoOnly(true);
   EXPECT_EQ((std::vector<bool>{t.IsShown(0), t.IsShown(1), t.IsShown(2), t.IsShown(3)}),
             (std::vector<bool>{true, false, true, false}));
-  t.SetHideNonOptimal(false);
+  t.ShowParetoOnly(false);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(t.IsShown(i));
 }
 
@@ -108,7 +108,7 @@ TEST(HeadlessView, MessageBoxPolicyDefaultsNeverDiscardAndRulesMatchTextAndOptio
 
 TEST(HeadlessView, RefusedColumnLeavesTheRunModulesTableUnchanged) {
   StudyOnHeadlessView s;
-  s.view.journal.Refuse("table.AddParameterColumn", {3});
+  s.view.journal.Refuse("table.AddParameter", {3});
   s.table().AddParameter(Discrete(L"A", {1, 2}));
   EXPECT_EQ(s.table().GetParameterCount(), 0);
   EXPECT_TRUE(s.view.table.parameterColumns.empty());
@@ -116,7 +116,7 @@ TEST(HeadlessView, RefusedColumnLeavesTheRunModulesTableUnchanged) {
   EXPECT_EQ(s.table().GetParameterCount(), 1);
   EXPECT_EQ(s.view.table.parameterColumns.size(), 1u);
   // A row the panel refuses is not stored.
-  s.view.journal.Refuse("table.InsertRow", {11});
+  s.view.journal.Refuse("table.InsertScenario", {11});
   s.table().AddScenario(s.table().NewScenario());
   EXPECT_EQ(s.table().GetScenarioCount(), 0);
   s.table().AddScenario(s.table().NewScenario());
@@ -142,6 +142,6 @@ TEST(HeadlessView, JournalRecordsCallsInOrder) {
   StudyOnHeadlessView s;
   s.view.journal.recording = true;
   s.WhatIf2x3();
-  EXPECT_EQ(s.view.journal.Count("table.InsertRow"), 6);
+  EXPECT_EQ(s.view.journal.Count("table.InsertScenario"), 6);
   EXPECT_EQ(s.view.journal.Count("table.BeginUpdate"), s.view.journal.Count("table.EndUpdate"));
 }

@@ -89,7 +89,7 @@ TEST(ScenarioEdits, RowRemovalRefusedByThePanelKeepsTheScenario) {
   StudyOnHeadlessView s;
   s.WhatIf2x3();
   s.view.table.selectedRows = {0};
-  s.view.journal.RefuseAlways("table.RemoveRow", 3);
+  s.view.journal.RefuseAlways("table.RemoveScenario", 3);
   s.study->OnRemoveScenarios();
   EXPECT_EQ(s.table().GetScenarioCount(), 6);
   EXPECT_EQ(s.view.table.rows.size(), 6u);
