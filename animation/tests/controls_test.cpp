@@ -2,6 +2,7 @@
 // frame, the tree frame's stepping buttons and their states, the toolbar's tooltip texts, the
 // recording settings' options, the balloon hint, the multi-thumb slider's markers and the host
 // window kept on the work area.
+#include "platform/testgroup/product_functions_stub.h"
 #include <cwchar>
 
 #include "animation/multi_slider.h"
@@ -469,16 +470,10 @@ TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
   slider.DestroyWindow();
 }
 
-class HelpProduct : public platform::core::IZNQProductDependentFunctions {
+class HelpProduct : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
-  std::wstring VersionText() override { return L""; }
   std::wstring ProductName() override { return L"Tarnwell"; }
   void ShowHelp(std::uint64_t id, const std::wstring& name) override { shown.emplace_back(id, name); }
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
   std::vector<std::pair<std::uint64_t, std::wstring>> shown;
 };
 

@@ -1,5 +1,6 @@
 // The module's shared services: the keyboard-input registry and its hook, the mouse-move relay
 // and the UI colour mode.
+#include "platform/testgroup/product_functions_stub.h"
 #include <vector>
 
 #include "platform/core/product_functions.h"
@@ -95,20 +96,13 @@ TEST(ColorMode, AskedUntilThePlatformAnswers) {
 // The mode is the product-dependent functions' answer: none installed or no answer is 8,
 // asked again next time.
 TEST(ColorMode, ComesFromTheProductDependentFunctions) {
-  struct Functions : platform::core::IZNQProductDependentFunctions {
-    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-    std::wstring InstallationFolder() override { return {}; }
-    std::wstring BinFolder() override { return {}; }
-    std::wstring VersionText() override { return {}; }
-    std::wstring ProductName() override { return {}; }
-    void ShowHelp(std::uint64_t, const std::wstring&) override {}
+  struct Functions : public tarnwell_test::ProductFunctionsStub {
     bool GetProductVariant(int& variant) override {
       ++asked;
       if (!answers) return false;
       variant = 3;
       return true;
     }
-    long GetRegistryKey(std::wstring&) override { return 1; }
     int asked = 0;
     bool answers = false;
   } functions;

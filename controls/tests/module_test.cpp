@@ -1,6 +1,7 @@
 // The control module through its exports, as a host uses it: registration into a classes root
 // of the test's own, class objects and DllCanUnloadNow, and every control made by ProgID in the
 // test container and driven through dispatch and synthesised input.
+#include "platform/testgroup/product_functions_stub.h"
 #include <QImage>
 #include <dlfcn.h>
 
@@ -1515,15 +1516,7 @@ class ChartHosts : public Module {
     return out;
   }
 
-  struct Functions : platform::core::IZNQProductDependentFunctions {
-    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-    std::wstring InstallationFolder() override { return {}; }
-    std::wstring BinFolder() override { return {}; }
-    std::wstring VersionText() override { return {}; }
-    std::wstring ProductName() override { return {}; }
-    void ShowHelp(std::uint64_t, const std::wstring&) override {}
-    bool GetProductVariant(int&) override { return false; }
-    long GetRegistryKey(std::wstring&) override { return 1; }
+  struct Functions : public tarnwell_test::ProductFunctionsStub {
   } functions_;
   platform::core::IZNQProductDependentFunctions* previous_functions_ = nullptr;
   platform::com::ClassRegistration registration_, param_registration_;

@@ -1,5 +1,6 @@
 // The monitor's views: the cells one scripted monitor gives in the goal table, the log, the
 // information and refinement views, the minimum/maximum table and the goals plot's model.
+#include "platform/testgroup/product_functions_stub.h"
 #include <QCheckBox>
 #include <QImage>
 #include <QListView>
@@ -308,16 +309,9 @@ TEST_F(MonitorFixture, MinMaxRowsAndTheSelectionDialogKeepsTheUsersMarks) {
   selection->OnButton(103);
   EXPECT_FALSE(selection->table()->Checked(4, 0));
   // Help shows the table's topic through the product's functions.
-  struct Help : platform::core::IZNQProductDependentFunctions {
+  struct Help : public tarnwell_test::ProductFunctionsStub {
     std::vector<std::pair<std::uint64_t, std::wstring>> shown;
-    long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-    std::wstring InstallationFolder() override { return L""; }
-    std::wstring BinFolder() override { return L""; }
-    std::wstring VersionText() override { return L""; }
-    std::wstring ProductName() override { return L""; }
     void ShowHelp(std::uint64_t topic, const std::wstring& name) override { shown.push_back({topic, name}); }
-    bool GetProductVariant(int&) override { return false; }
-    long GetRegistryKey(std::wstring&) override { return 1; }
   } help;
   auto* previous = platform::core::SetProductDependentFunctionsInterface(&help);
   selection->OnButton(102);

@@ -1,3 +1,4 @@
+#include "platform/testgroup/product_functions_stub.h"
 #include "orbit/orbital_visu.h"
 
 #include "orbit/kepler.h"
@@ -396,16 +397,8 @@ TEST(OrbitalVisuTest, RefreshSendsItsCommandToTheCommandWindow) {
 }
 
 // The product's functions, so that the product's UI style can be asked.
-class Product : public platform::core::IZNQProductDependentFunctions {
+class Product : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return {}; }
-  std::wstring BinFolder() override { return {}; }
-  std::wstring VersionText() override { return {}; }
-  std::wstring ProductName() override { return {}; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 // A UI style of a look and an icon size of its own.

@@ -1,4 +1,5 @@
 // The picker's window: checked kinds reach the hand-over, groups by their kinds.
+#include "platform/testgroup/product_functions_stub.h"
 #include "calculator/view/picker_window.h"
 
 #include "calculator/view/numaro_window.h"
@@ -502,16 +503,8 @@ TEST(PickerWindow, EveryKindOfTheTreeHasItsOwnPreviewBitmapInTheResourceLibrary)
     }
 }
 
-class Product : public platform::core::IZNQProductDependentFunctions {
+class Product : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return {}; }
-  std::wstring BinFolder() override { return {}; }
-  std::wstring VersionText() override { return {}; }
-  std::wstring ProductName() override { return {}; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 class Icons : public IZNQProductUIStyle {

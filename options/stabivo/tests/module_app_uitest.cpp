@@ -1,6 +1,7 @@
 // The module's application object and control site: the resource library found through the
 // product's module path (or the warning and the module's own resources), and grid controls
 // made inside the module's activation context with a box for each failure.
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -20,7 +21,7 @@
 namespace stabivo {
 namespace module_app_test {
 
-struct Functions : platform::core::IZNQProductDependentFunctions {
+struct Functions : public tarnwell_test::ProductFunctionsStub {
   std::wstring resourcePath;
   std::vector<std::wstring> asked;
   long GetModulePath(const std::wstring& module, std::wstring& path) override {
@@ -28,13 +29,8 @@ struct Functions : platform::core::IZNQProductDependentFunctions {
     path = resourcePath;
     return 0;
   }
-  std::wstring InstallationFolder() override { return {}; }
-  std::wstring BinFolder() override { return {}; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Flow Studio 1"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 class ModuleApp : public ::testing::Test {

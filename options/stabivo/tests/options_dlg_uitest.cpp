@@ -1,5 +1,6 @@
 // The options dialog road headless: the entry over a project, the grids, an edit, help, reset,
 // and what OK and Cancel write into the project.
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,19 +66,14 @@ struct Project : stabivo_test::FakeProject {
   std::shared_ptr<platform::core::IZNQCalculationObject> GetCalculation() override { return calc; }
 };
 
-struct HelpRecorder : platform::core::IZNQProductDependentFunctions {
+struct HelpRecorder : public tarnwell_test::ProductFunctionsStub {
   std::vector<std::wstring> topics;
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return {}; }
-  std::wstring BinFolder() override { return {}; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Flow Studio 1"; }
   std::wstring ProductNameBranded() override { return L"Flow Studio 1 Pro"; }
   void ShowHelp(std::uint64_t topic, const std::wstring& name) override {
     topics.push_back(std::to_wstring(topic) + L" " + name);
   }
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 // A click in the middle of a grid cell (the grid's cell rectangle is in twips).

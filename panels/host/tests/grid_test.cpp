@@ -1,5 +1,6 @@
 // The grid frames on the control module's grid wrapper (N equal panes, a grid and a T at a
 // fraction) and the splitter that hides and shows columns with their widths.
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 
 #include "panels/host/controls_frame.h"
@@ -96,16 +97,10 @@ TEST_F(GridFrames, TwoPaneFrameSplitsAtItsFraction) {
 
 // The product's functions as a running product offers them: the bitmap library's pictures are
 // drawn in the product's style, which only a product with its functions has.
-class GridTestProduct : public platform::core::IZNQProductDependentFunctions {
+class GridTestProduct : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return {}; }
-  std::wstring BinFolder() override { return {}; }
   std::wstring VersionText() override { return L"1"; }
   std::wstring ProductName() override { return L"Tarnwell"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 // A grid holder gives its grid the copy pictures: both names are asked of the bitmap library.

@@ -1,6 +1,7 @@
 // The calculation monitor client: finished notifications, the stop and close questions with
 // the commands they send, the monitor's going, and a kill that reaches the solver only when
 // the process is proven to be it (a stale id never ends an unrelated process).
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -50,16 +51,10 @@ class Panel : public CMonitorClient {
   }
 };
 
-class Functions : public platform::core::IZNQProductDependentFunctions {
+class Functions : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
   std::wstring VersionText() override { return L"1"; }
   std::wstring ProductName() override { return L"Flow"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 class MonitorClient : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The panels' pictures: named bitmaps from the bitmap library in the UI style's look and size,
 // toolbar buttons with their pictures (or their whole caption where the library has none), and
 // the system buttons with pictures and tips.
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -27,16 +28,10 @@
 
 namespace {
 
-class Functions : public platform::core::IZNQProductDependentFunctions {
+class Functions : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
   std::wstring VersionText() override { return L"1"; }
   std::wstring ProductName() override { return L"Flow"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 // A toolbar whose captions are its own.

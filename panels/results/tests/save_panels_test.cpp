@@ -2,6 +2,7 @@
 // the drop-down list, the filter and the settings dialog's index alike; file names; real files
 // checked by independent readers; the view put back after a save however it ends; the folder
 // commands and the delayed redraw that ends with the panel.
+#include "platform/testgroup/product_functions_stub.h"
 #include <cstdio>
 #include <set>
 
@@ -22,19 +23,15 @@ namespace results_test {
 namespace {
 
 // The product: its name, and the image formats it refuses.
-class Product : public platform::core::IZNQProductDependentFunctions {
+class Product : public tarnwell_test::ProductFunctionsStub {
  public:
   std::set<int> refused;
   long GetModulePath(const std::wstring&, std::wstring& path) override {
     path.clear();
     return 1;
   }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Tarnwell 2026"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
   long GetRegistryKey(std::wstring& key) override {
     key.clear();
     return 1;

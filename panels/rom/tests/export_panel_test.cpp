@@ -1,5 +1,6 @@
 // The ROM export panel in the panel host: status rows, a real export run through the wrapper
 // library, the monitor's final status, the name rule of the toolbar and the run's enabling.
+#include "platform/testgroup/product_functions_stub.h"
 #include "panels/rom/export_frame.h"
 #include "panels/rom/rom_strings.h"
 #include "panels/rom/tests/network_fixture.h"
@@ -27,16 +28,10 @@ class ExportPanelCmdUI : public mfc::CCmdUI {
   bool enabled = false;
 };
 
-class ProductFunctions : public platform::core::IZNQProductDependentFunctions {
+class ProductFunctions : public tarnwell_test::ProductFunctionsStub {
  public:
-  long GetModulePath(const std::wstring&, std::wstring&) override { return 1; }
-  std::wstring InstallationFolder() override { return L""; }
-  std::wstring BinFolder() override { return L""; }
   std::wstring VersionText() override { return L"1"; }
   std::wstring ProductName() override { return L"Flow"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 class ExportPanelTest : public ui::test::Desktop {

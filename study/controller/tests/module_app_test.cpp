@@ -2,6 +2,7 @@
 // lookup for the text library, answers FALSE without it, and makes a failing COM call log
 // instead of throw; the end undoes the library's switches; the loaded module's one export
 // answers 11, 3 and 0 and registers the panel-name predicate with the container.
+#include "platform/testgroup/product_functions_stub.h"
 #include <gtest/gtest.h>
 
 #include <boost/any.hpp>
@@ -26,7 +27,7 @@
 
 namespace {
 
-struct LookupFunctions : platform::core::IZNQProductDependentFunctions {
+struct LookupFunctions : public tarnwell_test::ProductFunctionsStub {
   long answer = 0;
   std::wstring folder = L"/opt/product/bin";
   std::vector<std::wstring> asked;
@@ -39,9 +40,6 @@ struct LookupFunctions : platform::core::IZNQProductDependentFunctions {
   std::wstring BinFolder() override { return folder; }
   std::wstring VersionText() override { return L"2026"; }
   std::wstring ProductName() override { return L"Product"; }
-  void ShowHelp(std::uint64_t, const std::wstring&) override {}
-  bool GetProductVariant(int&) override { return false; }
-  long GetRegistryKey(std::wstring&) override { return 1; }
 };
 
 /// Puts back what a test changed of the process-wide state the start touches.
