@@ -284,13 +284,13 @@ long StudyOptions::Enable(bool enable) {
 
 long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computers, const StudyOptionsRecord& o) {
   if (!m_content || !m_dialog.m_hWnd) return 3;
-  ::SetWindowTextW(Item(kIterations), std::to_wstring(o.count).c_str());
+  ::SetWindowTextW(Item(kIterations), std::to_wstring(o.MaxIterations).c_str());
   HWND computer = Item(kComputer);
   ::SendMessageW(computer, CB_RESETCONTENT, 0, 0);
   int chosen = 0, largest = 0;
   for (std::size_t i = 0; i < computers.size(); ++i) {
     ::SendMessageW(computer, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(computers[i].name.c_str()));
-    if (o.useNamedComputer && computers[i].name == o.computer) chosen = static_cast<int>(i);
+    if (o.UseComputer && computers[i].name == o.Computer) chosen = static_cast<int>(i);
     largest = std::max(largest, computers[i].cores);
   }
   ::SendMessageW(computer, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
@@ -299,18 +299,18 @@ long StudyOptions::SetOptions(const znq_shared_array<VaristadComputer>& computer
   ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(services::LoadUIString(kAllCoresString).c_str()));
   for (int n = 1; n <= largest; ++n)
     ::SendMessageW(cores, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
-  ::SendMessageW(cores, CB_SETCURSEL, static_cast<WPARAM>(o.limitCores ? o.cores : 0), 0);
-  ::SendMessageW(Item(kReuse), BM_SETCHECK, o.reuseBaseResults ? BST_CHECKED : BST_UNCHECKED, 0);
-  ::SendMessageW(Item(kSave), BM_SETCHECK, o.saveProject ? BST_CHECKED : BST_UNCHECKED, 0);
-  ::SendMessageW(Item(kFinal), BM_SETCHECK, o.keepResults ? BST_CHECKED : BST_UNCHECKED, 0);
-  ::EnableWindow(Item(kFinal), o.saveProject);
-  ::SendMessageW(Item(kMonitor), BM_SETCHECK, o.closeMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(cores, CB_SETCURSEL, static_cast<WPARAM>(o.UseCPULimit ? o.CPULimit : 0), 0);
+  ::SendMessageW(Item(kReuse), BM_SETCHECK, o.TakePreviousResults ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kSave), BM_SETCHECK, o.SaveProject ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::SendMessageW(Item(kFinal), BM_SETCHECK, o.SaveOnlyFinalProject ? BST_CHECKED : BST_UNCHECKED, 0);
+  ::EnableWindow(Item(kFinal), o.SaveProject);
+  ::SendMessageW(Item(kMonitor), BM_SETCHECK, o.CloseMonitor ? BST_CHECKED : BST_UNCHECKED, 0);
   if (m_mode == modeVANTOR) {
     HWND method = Item(kMethod);
     for (const unsigned text : {kSingleObjectiveString, kParetoFrontString})
       ::SendMessageW(method, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(services::LoadUIString(text).c_str()));
-    ::SendMessageW(method, CB_SETCURSEL, static_cast<WPARAM>(o.engineMode), 0);
-    ::SetWindowTextW(Item(kPareto), std::to_wstring(o.engineCount).c_str());
+    ::SendMessageW(method, CB_SETCURSEL, static_cast<WPARAM>(o.OptimizationMethod), 0);
+    ::SetWindowTextW(Item(kPareto), std::to_wstring(o.ParetoCount).c_str());
     Layout();
   }
   return 0;
@@ -321,29 +321,29 @@ long StudyOptions::GetOptions(StudyOptionsRecord& o, bool& valid) {
   if (!m_content || !m_dialog.m_hWnd) return 3;
   int iterations = 0;
   if (!ParseFlyoutInt(WindowTextOf(Item(kIterations)), iterations)) return 0;
-  o.count = iterations;
-  o.engineMode = static_cast<int>(::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0));
+  o.MaxIterations = iterations;
+  o.OptimizationMethod = static_cast<int>(::SendMessageW(Item(kMethod), CB_GETCURSEL, 0, 0));
   int pareto = 0;
-  o.engineCount = ParseFlyoutInt(WindowTextOf(Item(kPareto)), pareto) ? pareto : 0;
+  o.ParetoCount = ParseFlyoutInt(WindowTextOf(Item(kPareto)), pareto) ? pareto : 0;
   const int cores = static_cast<int>(::SendMessageW(Item(kCores), CB_GETCURSEL, 0, 0));
-  o.limitCores = cores != 0;
-  o.cores = cores;
+  o.UseCPULimit = cores != 0;
+  o.CPULimit = cores;
   HWND computer = Item(kComputer);
   const int chosen = static_cast<int>(::SendMessageW(computer, CB_GETCURSEL, 0, 0));
-  o.useNamedComputer = chosen != 0;
-  o.computer = CZNQString();
+  o.UseComputer = chosen != 0;
+  o.Computer = CZNQString();
   if (chosen >= 0) {
     const auto length = ::SendMessageW(computer, CB_GETLBTEXTLEN, static_cast<WPARAM>(chosen), 0);
     std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
     ::SendMessageW(computer, CB_GETLBTEXT, static_cast<WPARAM>(chosen), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
-    o.computer = CZNQString(text.c_str());
+    o.Computer = CZNQString(text.c_str());
   }
   auto checked = [&](int id) { return ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; };
-  o.reuseBaseResults = checked(kReuse);
-  o.saveProject = checked(kSave);
-  o.keepResults = checked(kFinal);
-  o.closeMonitor = checked(kMonitor);
+  o.TakePreviousResults = checked(kReuse);
+  o.SaveProject = checked(kSave);
+  o.SaveOnlyFinalProject = checked(kFinal);
+  o.CloseMonitor = checked(kMonitor);
   valid = true;
   return 0;
 }

@@ -158,7 +158,7 @@ TEST_F(OptionsTest, EveryLabelHoldsItsTextWhateverTheMode) {
     check("as opened");
     if (mode == modeVANTOR) {
       StudyOptionsRecord record;
-      record.engineMode = 1;
+      record.OptimizationMethod = 1;
       ASSERT_EQ(options->SetOptions(Computers(), record), 0);
       ASSERT_TRUE(Visible(o, O::kPareto));
       check("with the Pareto row");
@@ -193,8 +193,8 @@ TEST_F(OptionsTest, ChoicesReadTheirUiStrings) {
 TEST_F(OptionsTest, EngineParetoRowFollowsTheMethod) {
   Flyout::StudyOptions& o = Open(modeVANTOR);
   StudyOptionsRecord record;
-  record.engineMode = 1;
-  record.engineCount = 12;
+  record.OptimizationMethod = 1;
+  record.ParetoCount = 12;
   ASSERT_EQ(options->SetOptions(Computers(), record), 0);
   EXPECT_TRUE(Visible(o, Flyout::StudyOptions::kPareto));
   ::SendMessageW(o.Item(Flyout::StudyOptions::kMethod), CB_SETCURSEL, 0, 0);
@@ -208,20 +208,20 @@ TEST_F(OptionsTest, EngineParetoRowFollowsTheMethod) {
   bool valid = false;
   ASSERT_EQ(options->GetOptions(read, valid), 0);
   EXPECT_TRUE(valid) << "a Pareto count that is no number does not make the options invalid";
-  EXPECT_EQ(read.engineCount, 0);
-  EXPECT_EQ(read.engineMode, 0);
+  EXPECT_EQ(read.ParetoCount, 0);
+  EXPECT_EQ(read.OptimizationMethod, 0);
 }
 
 TEST_F(OptionsTest, FillingAndReadingBack) {
   Flyout::StudyOptions& o = Open(modeGoalOptimization);
   StudyOptionsRecord record;
-  record.count = 25;
-  record.useNamedComputer = false;
-  record.computer = L"node7";
-  record.limitCores = true;
-  record.cores = 3;
-  record.saveProject = false;
-  record.keepResults = true;
+  record.MaxIterations = 25;
+  record.UseComputer = false;
+  record.Computer = L"node7";
+  record.UseCPULimit = true;
+  record.CPULimit = 3;
+  record.SaveProject = false;
+  record.SaveOnlyFinalProject = true;
   ASSERT_EQ(options->SetOptions(Computers(), record), 0);
   EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kComputer), CB_GETCURSEL, 0, 0), 0)
       << "without the named flag the first computer is chosen";
@@ -231,25 +231,25 @@ TEST_F(OptionsTest, FillingAndReadingBack) {
   EXPECT_EQ(::SendMessageW(o.Item(Flyout::StudyOptions::kCores), CB_GETCOUNT, 0, 0), 14) << "the cores choice grows";
 
   StudyOptionsRecord read;
-  read.recalculate = true;
+  read.Recalculate = true;
   bool valid = false;
   ASSERT_EQ(options->GetOptions(read, valid), 0);
   ASSERT_TRUE(valid);
-  EXPECT_EQ(read.count, 25);
-  EXPECT_TRUE(read.limitCores);
-  EXPECT_EQ(read.cores, 3);
-  EXPECT_FALSE(read.useNamedComputer);
-  EXPECT_EQ(read.computer, CZNQString(L"This computer"));
-  EXPECT_TRUE(read.keepResults) << "a disabled box keeps its check";
-  EXPECT_TRUE(read.recalculate) << "not shown, left as it was";
+  EXPECT_EQ(read.MaxIterations, 25);
+  EXPECT_TRUE(read.UseCPULimit);
+  EXPECT_EQ(read.CPULimit, 3);
+  EXPECT_FALSE(read.UseComputer);
+  EXPECT_EQ(read.Computer, CZNQString(L"This computer"));
+  EXPECT_TRUE(read.SaveOnlyFinalProject) << "a disabled box keeps its check";
+  EXPECT_TRUE(read.Recalculate) << "not shown, left as it was";
 
   for (const wchar_t* bad : {L"", L"12a", L"99999999999", L"-"}) {
     ::SetWindowTextW(o.Item(Flyout::StudyOptions::kIterations), bad);
     StudyOptionsRecord untouched;
-    untouched.count = 77;
+    untouched.MaxIterations = 77;
     ASSERT_EQ(options->GetOptions(untouched, valid), 0);
     EXPECT_FALSE(valid) << platform::ToUtf8(bad);
-    EXPECT_EQ(untouched.count, 77);
+    EXPECT_EQ(untouched.MaxIterations, 77);
   }
 }
 

@@ -271,45 +271,45 @@ StudyOptionsRecord StudyOptionsOf(CParametricStudyDlg& controller) {
   const StudyRunOptions& run = controller.GetStudyOptions().RunOptions;
   const CParametricStudyDlg::RunOptionsExtra& extra = controller.GetRunOptionsExtra();
   StudyOptionsRecord record;
-  record.recalculate = run.Recalculate;
-  record.reuseBaseResults = run.TakePreviousResults;
-  record.saveProject = run.SaveProject;
-  record.closeMonitor = run.CloseMonitor;
-  record.useNamedComputer = run.UseComputer;
-  record.computer = run.Computer;
-  record.limitCores = run.CPULimit.has_value();
-  record.cores = run.CPULimit.value_or(0);
+  record.Recalculate = run.Recalculate;
+  record.TakePreviousResults = run.TakePreviousResults;
+  record.SaveProject = run.SaveProject;
+  record.CloseMonitor = run.CloseMonitor;
+  record.UseComputer = run.UseComputer;
+  record.Computer = run.Computer;
+  record.UseCPULimit = run.CPULimit.has_value();
+  record.CPULimit = run.CPULimit.value_or(0);
   // The saved study options win once they hold a count; the run's own fields otherwise.
   const StudyOptions& saved = controller.GetStudyOptions();
-  record.count = saved.MaxIterations > 0 ? saved.MaxIterations : extra.count;
-  record.engineMode = saved.MaxIterations > 0 ? saved.OptimizationMethod : extra.engineMode;
-  record.engineCount = saved.MaxIterations > 0 ? saved.ParetoCount : extra.engineCount;
-  record.keepResults = saved.MaxIterations > 0 ? saved.SaveOnlyFinalProject : extra.keepResults;
+  record.MaxIterations = saved.MaxIterations > 0 ? saved.MaxIterations : extra.count;
+  record.OptimizationMethod = saved.MaxIterations > 0 ? saved.OptimizationMethod : extra.engineMode;
+  record.ParetoCount = saved.MaxIterations > 0 ? saved.ParetoCount : extra.engineCount;
+  record.SaveOnlyFinalProject = saved.MaxIterations > 0 ? saved.SaveOnlyFinalProject : extra.keepResults;
   return record;
 }
 
 void ApplyStudyOptions(CParametricStudyDlg& controller, const StudyOptionsRecord& record) {
   StudyOptions options = controller.GetStudyOptions();
   StudyRunOptions& run = options.RunOptions;
-  run.Recalculate = record.recalculate;
-  run.TakePreviousResults = record.reuseBaseResults;
-  run.SaveProject = record.saveProject;
-  run.CloseMonitor = record.closeMonitor;
-  run.UseComputer = record.useNamedComputer;
-  run.Computer = record.computer;
-  if (record.limitCores)
-    run.CPULimit = record.cores;
+  run.Recalculate = record.Recalculate;
+  run.TakePreviousResults = record.TakePreviousResults;
+  run.SaveProject = record.SaveProject;
+  run.CloseMonitor = record.CloseMonitor;
+  run.UseComputer = record.UseComputer;
+  run.Computer = record.Computer;
+  if (record.UseCPULimit)
+    run.CPULimit = record.CPULimit;
   else
     run.CPULimit.reset();
-  options.MaxIterations = record.count;
-  options.OptimizationMethod = record.engineMode;
-  options.ParetoCount = record.engineCount;
-  options.SaveOnlyFinalProject = record.keepResults;
+  options.MaxIterations = record.MaxIterations;
+  options.OptimizationMethod = record.OptimizationMethod;
+  options.ParetoCount = record.ParetoCount;
+  options.SaveOnlyFinalProject = record.SaveOnlyFinalProject;
   CParametricStudyDlg::RunOptionsExtra& extra = controller.GetRunOptionsExtra();
-  extra.count = record.count;
-  extra.engineMode = record.engineMode;
-  extra.engineCount = record.engineCount;
-  extra.keepResults = record.keepResults;
+  extra.count = record.MaxIterations;
+  extra.engineMode = record.OptimizationMethod;
+  extra.engineCount = record.ParetoCount;
+  extra.keepResults = record.SaveOnlyFinalProject;
   // The controller takes them as a whole and tells a running run.
   controller.SetStudyOptions(options);
 }
@@ -354,11 +354,11 @@ bool CEditStudyOptionsFlyoutDlg::Apply(CZNQString&) {
   StudyOptionsRecord record;
   bool valid = false;
   if (m_options->GetOptions(record, valid) != 0 || !valid) return false;
-  if (record.count <= 0) {
+  if (record.MaxIterations <= 0) {
     m_controller->ShowMessageBox(InvalidOptionText(kOptionsCountField).c_str(), 0);
     return false;
   }
-  if (record.cores < 0) {
+  if (record.CPULimit < 0) {
     m_controller->ShowMessageBox(InvalidOptionText(kOptionsCoresField).c_str(), 0);
     return false;
   }

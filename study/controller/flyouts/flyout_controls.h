@@ -317,19 +317,19 @@ class IZNQParametricStudyFlyoutToolbar {
 
 /// The study's run-options record as the study-options control shows and returns it.
 struct StudyOptionsRecord {
-  bool recalculate = false;
-  bool reuseBaseResults = false;
-  bool saveProject = true;
-  bool closeMonitor = true;
-  bool useNamedComputer = false;
-  CZNQString computer;
-  bool limitCores = false;
+  bool Recalculate = false;
+  bool TakePreviousResults = false;
+  bool SaveProject = true;
+  bool CloseMonitor = true;
+  bool UseComputer = false;
+  CZNQString Computer;
+  bool UseCPULimit = false;
   /// The index of the cores choice (0 its first entry); -1 when nothing is selected.
-  int cores = 0;
-  int count = 128;
-  int engineMode = 0;
-  int engineCount = 16;
-  bool keepResults = true;
+  int CPULimit = 0;
+  int MaxIterations = 128;
+  int OptimizationMethod = 0;
+  int ParetoCount = 16;
+  bool SaveOnlyFinalProject = true;
 };
 
 /// The run options of the optimisation study modes.

@@ -209,25 +209,25 @@ TEST_F(StandinFlyouts, StudyOptionsApplyEveryValidChangeAtOnceWithoutOkOrCancel)
   EXPECT_FALSE(pane.Visible(flyout_button::kOk));
   EXPECT_FALSE(pane.Visible(flyout_button::kCancel));
   EXPECT_EQ(panel.states[flyout_ids::kOptionsLockedButton], 0);
-  EXPECT_EQ(pane.options->record.count, study->GetRunOptionsExtra().count);
+  EXPECT_EQ(pane.options->record.MaxIterations, study->GetRunOptionsExtra().count);
 
-  pane.options->UserEdit([](StudyOptionsRecord& r) { r.count = 40; });
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.MaxIterations = 40; });
   EXPECT_EQ(study->GetRunOptionsExtra().count, 40);
   pane.options->UserEdit([](StudyOptionsRecord& r) {
-    r.useNamedComputer = true;
-    r.computer = L"node7";
+    r.UseComputer = true;
+    r.Computer = L"node7";
   });
   EXPECT_EQ(study->GetStudyOptions().RunOptions.Computer, CZNQString(L"node7"));
 
   const std::size_t before = panel.messages.size();
-  pane.options->UserEdit([](StudyOptionsRecord& r) { r.count = 0; });
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.MaxIterations = 0; });
   ASSERT_EQ(panel.messages.size(), before + 1);
   EXPECT_NE(panel.messages.back().text.find(FlyoutText(14065).str()), std::wstring::npos);
   EXPECT_EQ(study->GetRunOptionsExtra().count, 40) << "the last valid count stays";
-  pane.options->UserEdit([](StudyOptionsRecord& r) { r.cores = -1; r.count = 5; });
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.CPULimit = -1; r.MaxIterations = 5; });
   ASSERT_EQ(panel.messages.size(), before + 2);
   EXPECT_NE(panel.messages.back().text.find(FlyoutText(14066).str()), std::wstring::npos);
-  pane.options->UserEdit([](StudyOptionsRecord& r) { r.cores = 0; r.count = 7; }, false);
+  pane.options->UserEdit([](StudyOptionsRecord& r) { r.CPULimit = 0; r.MaxIterations = 7; }, false);
   EXPECT_EQ(panel.messages.size(), before + 2) << "text that is no number is passed over";
   EXPECT_EQ(study->GetRunOptionsExtra().count, 40);
 
