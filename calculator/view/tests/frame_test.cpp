@@ -85,6 +85,21 @@ class NumaroFrame : public ::testing::Test {
       SendMessageW(window_.frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), i);
     return GetMenuState(bar, id, MF_BYCOMMAND);
   }
+  // The centre of a grid cell in the grid window's pixels.
+  POINT CellCentre(long r, long c) {
+    const int dpi = platform::winapi::LogPixels();
+    auto cell = [&](long setting) {
+      VARIANT v;
+      VariantInit(&v);
+      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+      VARIANT x;
+      VariantInit(&x);
+      VariantChangeType(&x, &v, 0, VT_I4);
+      VariantClear(&v);
+      return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
+    };
+    return {cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2, cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2};
+  }
   void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
   Document doc_;
@@ -286,20 +301,9 @@ TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
   CFormula* second = doc_.FormulaAt(4);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  const int dpi = platform::winapi::LogPixels();
   auto at = [&](long r, long c) {
-    auto cell = [&](long setting) {
-      VARIANT v;
-      VariantInit(&v);
-      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-      VARIANT x;
-      VariantInit(&x);
-      VariantChangeType(&x, &v, 0, VT_I4);
-      VariantClear(&v);
-      return gridkit::TwipsToPixels(x.lVal, dpi);
-    };
-    return MAKELPARAM(cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
-                      cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2);
+    const POINT p = CellCentre(r, c);
+    return MAKELPARAM(p.x, p.y);
   };
   HWND grid = window_.grid_window;
   SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, at(2, 0));
@@ -573,20 +577,9 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   EXPECT_EQ(cursors.arrow, LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(cursors.wait, LoadCursorW(nullptr, IDC_WAIT));
 
-  const int dpi = platform::winapi::LogPixels();
   auto at = [&](long r, long c) {
-    auto cell = [&](long setting) {
-      VARIANT v;
-      VariantInit(&v);
-      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-      VARIANT x;
-      VariantInit(&x);
-      VariantChangeType(&x, &v, 0, VT_I4);
-      VariantClear(&v);
-      return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
-    };
-    return ui::test::Input::At(window_.grid_window, cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
-                               cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2);
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
   };
   auto mouse = [](UINT msg, POINT p) {
     InjectMouse(msg, p);
