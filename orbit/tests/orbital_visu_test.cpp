@@ -541,8 +541,8 @@ TEST(OrbitalVisuTest, TexturePicturesOfAnyDepthBecomeRgba) {
 namespace orbitelle {
 namespace {
 
-TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
-  // Text needs the font database, which lives in the application object (offscreen platform).
+// Text needs the font database, which lives in the application object (offscreen platform).
+void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "orbitelle_tests";
   static char* argv[] = {name, nullptr};
@@ -550,6 +550,10 @@ TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(argc, argv);
   }
+}
+
+TEST(OrbitalRenderTest, OffscreenPicturePassesPixelProbes) {
+  EnsureGuiApplication();
   Scene s;
   const QImage image = RenderView(*s.view, 400, 400);
   ASSERT_EQ(image.size(), QSize(400, 400));
@@ -585,13 +589,7 @@ namespace {
 // The picture with the buttons: the library's pictures stand where the view put them, the
 // column at the left, the toolbar at the top right, and a click changes the button's face.
 TEST(OrbitalRenderTest, ThePictureShowsTheButtonsInTheLibrarysPictures) {
-  static int argc = 1;
-  static char name[] = "orbitelle_tests";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv);
-  }
+  EnsureGuiApplication();
   Scene s(true, true, true);
   const QImage plain = RenderView(*s.view, 400, 400);
   const QImage image = RenderView(*s.view, 400, 400, true);
