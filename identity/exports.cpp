@@ -31,8 +31,6 @@ const wchar_t* FillOnce(wchar_t (&buffer)[kFormattedChars], const std::wstring& 
   return buffer;
 }
 
-const std::wstring& Language() { return CurrentLanguage(); }
-
 const std::wstring& CommonProductFolder() {
   static const std::wstring folder =
       GetProductAppDataFolder(platform::SpecialFolder::kCommonAppData, build::kAliasId);
@@ -80,7 +78,11 @@ void wmsg_printf(const wchar_t* format, ...) {
 
 const wchar_t* PrjName() { return build::kName; }
 
-const wchar_t* GetCurrentLanguage() { return Language().c_str(); }
+// Decided once per loaded copy; every language-dependent export asks here.
+const wchar_t* GetCurrentLanguage() {
+  static const std::wstring language = ReadLanguageFolder();
+  return language.c_str();
+}
 
 int GetQJProductName() { return EditionCode(build::kAliasId, build::kAlternateDocumentation); }
 
@@ -94,7 +96,7 @@ const wchar_t* SoftName() { return build::kSoftName; }
 
 BSTR GetPath2PlatformDependentModule_s(const wchar_t* name) {
   if (!name) return nullptr;
-  return Bstr(PlatformDependentModulePath(DetectInstallLayout(), Language(), name));
+  return Bstr(PlatformDependentModulePath(DetectInstallLayout(), GetCurrentLanguage(), name));
 }
 
 int PrjAliasID() { return build::kAliasId; }
@@ -143,18 +145,20 @@ int RegDeleteKeyNetComputers() { return DeleteNetComputers(); }
 
 void SetResDir(const wchar_t* value) { WriteLanguageSetting(value); }
 
-BSTR GetTEQAPIHelpPath_s() { return Bstr(ApiHelpPath(DetectInstallLayout(), Language(), build::kAliasId)); }
+BSTR GetTEQAPIHelpPath_s() {
+  return Bstr(ApiHelpPath(DetectInstallLayout(), GetCurrentLanguage(), build::kAliasId));
+}
 
-BSTR GetQOVResDir_s() { return Bstr(CadHostResourceFolder(DetectInstallLayout(), Language())); }
+BSTR GetQOVResDir_s() { return Bstr(CadHostResourceFolder(DetectInstallLayout(), GetCurrentLanguage())); }
 
 BSTR GetPath2Image_s(const wchar_t* name) {
   if (!name) return nullptr;
-  return Bstr(ImagePath(DetectInstallLayout(), Language(), name));
+  return Bstr(ImagePath(DetectInstallLayout(), GetCurrentLanguage(), name));
 }
 
 BSTR GetPath2PlatformIndependentModule_s(const wchar_t* name) {
   if (!name) return nullptr;
-  return Bstr(PlatformIndependentModulePath(DetectInstallLayout(), Language(), name));
+  return Bstr(PlatformIndependentModulePath(DetectInstallLayout(), GetCurrentLanguage(), name));
 }
 
 const wchar_t* AddInsTitle() { return build::kAddInsTitle; }
@@ -181,8 +185,8 @@ const wchar_t* PrjForCadSuffixCadAware() { return L""; }
 
 BSTR GetPath2Manual_s(const wchar_t* name) {
   if (!name) return nullptr;
-  const auto path =
-      ManualPath(DetectInstallLayout(), Language(), name, build::kAliasId, build::kAlternateDocumentation);
+  const auto path = ManualPath(DetectInstallLayout(), GetCurrentLanguage(), name, build::kAliasId,
+                               build::kAlternateDocumentation);
   return path ? Bstr(*path) : nullptr;
 }
 
@@ -191,7 +195,7 @@ int PrjDateYear() { return build::kDateYear; }
 BSTR GetPath2OnlineManual_s(const wchar_t* name) {
   // A missing name has no address; answered like the other name-taking exports.
   if (!name) return nullptr;
-  return Bstr(OnlineManualAddress(OnlineHelpBase(), Language(), name));
+  return Bstr(OnlineManualAddress(OnlineHelpBase(), GetCurrentLanguage(), name));
 }
 
 BSTR GetPathForUserEngDB_s() {

@@ -31,7 +31,7 @@ bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
 
 }  // namespace
 
-std::wstring DecideLanguage(const std::wstring& lang_dir, const std::wstring& language_folder) {
+std::wstring ReadLanguageFolder(const std::wstring& lang_dir, const std::wstring& language_folder) {
   std::wstring value = lang_dir;
   if (!value.empty() && IsSeparator(value.back())) value.pop_back();
   const std::size_t cut = value.find_last_of(L"\\/");
@@ -42,10 +42,8 @@ std::wstring DecideLanguage(const std::wstring& lang_dir, const std::wstring& la
   return kDefaultLanguage;
 }
 
-const std::wstring& CurrentLanguage() {
-  static const std::wstring language =
-      DecideLanguage(ReadProductRegistryString(L"LangDir"), DetectInstallLayout().language_folder);
-  return language;
+std::wstring ReadLanguageFolder() {
+  return ReadLanguageFolder(ReadProductRegistryString(L"LangDir"), DetectInstallLayout().language_folder);
 }
 
 std::wstring PlatformDependentModulePath(const InstallLayout& layout, const std::wstring& language,

@@ -12,10 +12,10 @@ namespace pathora::internal {
 
 /// The language for a stored LangDir value: its last path component when a folder of that
 /// name exists in the language folder, else "english".
-std::wstring DecideLanguage(const std::wstring& lang_dir, const std::wstring& language_folder);
+std::wstring ReadLanguageFolder(const std::wstring& lang_dir, const std::wstring& language_folder);
 
-/// The current language of this loaded copy, decided once from the product setting LangDir.
-const std::wstring& CurrentLanguage();
+/// The language this installation's product setting LangDir names, read now.
+std::wstring ReadLanguageFolder();
 
 std::wstring PlatformDependentModulePath(const InstallLayout& layout, const std::wstring& language,
                                          const std::wstring& name);

@@ -53,7 +53,7 @@ TEST_F(LanguageTest, LanguageIsTheLastComponentWhenItsFolderExists) {
       {std::wstring(L"japanese\0zz", 11), L"english"},  // not a folder name, though "japanese" is one
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DecideLanguage(c.lang_dir, installed_.language_folder), c.language) << c.lang_dir.c_str();
+    EXPECT_EQ(ReadLanguageFolder(c.lang_dir, installed_.language_folder), c.language) << c.lang_dir.c_str();
 }
 
 TEST_F(LanguageTest, LanguagePathsDependOnTheLayout) {
