@@ -231,7 +231,7 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
     if (!(this->*change)(t)) continue;
     if (trial_.press < bestPress && trial_.press / current_.press < 1.0 - threshold &&
         current_.press - trial_.press > pressNoise_) {
-      best_ = trial_;
+      keepAsBest();
       bestPress = trial_.press;
       changed = true;
       if (verbosity_ >= 1)
@@ -239,7 +239,7 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
     }
   }
   if (changed) {
-    current_ = best_;
+    selectBest();
     if (verbosity_ >= 1) {
       zorPrint(LogCategory::kRegression, "\n********\nNew Model selected PRESS=%f: Terms included:\n",
                current_.press);
@@ -249,6 +249,10 @@ bool StepwiseRegression::applyBestChange(const char* title, bool (StepwiseRegres
   }
   return changed;
 }
+
+void StepwiseRegression::keepAsBest() { best_ = trial_; }
+
+void StepwiseRegression::selectBest() { current_ = best_; }
 
 void StepwiseRegression::computeStatistics(int r) {
   const int n = runCount, p = current_.XM.cols();

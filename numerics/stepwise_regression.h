@@ -70,6 +70,10 @@ class StepwiseRegression : public WeightedMultipleRegression {
   /// lowest PRESS when it improves on the current model by more than the threshold.
   bool applyBestChange(const char* title, bool (StepwiseRegression::*allowed)(int),
                        bool (StepwiseRegression::*change)(int), double threshold);
+  /// The trial becomes the best candidate of this move.
+  void keepAsBest();
+  /// The best candidate becomes the current model.
+  void selectBest();
   bool extendModel(int t);
   bool reduceModel(int t);
   void logTrial() const;
