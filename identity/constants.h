@@ -8,7 +8,7 @@ namespace pathora::build {
 /// Edition alias of this build.
 inline constexpr int kAliasId = 1002;
 /// Selects the alternative manual folder and names, and one edition code.
-inline constexpr bool kAlternateDocumentation = false;
+inline constexpr bool AlternateDocumentation = false;
 
 inline constexpr const wchar_t* kMajor = L"2026";
 inline constexpr const wchar_t* kMinor = L"0";

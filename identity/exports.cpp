@@ -84,7 +84,7 @@ const wchar_t* GetCurrentLanguage() {
   return language.c_str();
 }
 
-int GetQJProductName() { return EditionCode(build::kAliasId, build::kAlternateDocumentation); }
+int GetQJProductName() { return EditionCode(build::kAliasId, build::AlternateDocumentation); }
 
 const wchar_t* PrjNameEx() { return build::kNameEx; }
 
@@ -186,7 +186,7 @@ const wchar_t* PrjForCadSuffixCadAware() { return L""; }
 BSTR GetPath2Manual_s(const wchar_t* name) {
   if (!name) return nullptr;
   const auto path = ManualPath(DetectInstallLayout(), GetCurrentLanguage(), name, build::kAliasId,
-                               build::kAlternateDocumentation);
+                               build::AlternateDocumentation);
   return path ? Bstr(*path) : nullptr;
 }
 

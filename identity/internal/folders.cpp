@@ -17,7 +17,7 @@ namespace {
 // True when the folder, taken literally (either separator), holds an entry whose name matches the
 // file-name pattern. The folder comes from settings and the environment: wildcards in it must not
 // make the search walk other folders.
-bool FolderHoldsMatch(const std::wstring& folder, const char* name_pattern) {
+bool AnyFileMatches(const std::wstring& folder, const char* name_pattern) {
   if (folder.empty() || folder.find(L'\0') != std::wstring::npos) return false;
   std::string literal = platform::ToUtf8(folder);
   for (char& c : literal)
@@ -37,24 +37,24 @@ std::wstring GetProductAppDataFolder(platform::SpecialFolder kind, int alias) {
   const std::wstring special = platform::GetSpecialFolder(kind, true);
   const std::wstring folder = JoinPath(JoinPath(special, CompanyFolderName(alias)), build::kNameEx);
   platform::CreateFolderWithParents(folder);
-  return AppendSeparator(folder);
+  return AppendBackslash(folder);
 }
 
 std::wstring TemplateFolder(const std::wstring& configured,
                             const std::function<std::wstring()>& common_folder, const std::wstring& root) {
   constexpr const char* kProjectFiles = "*.qjp";
-  if (FolderHoldsMatch(configured, kProjectFiles)) return AppendSeparator(configured);
+  if (AnyFileMatches(configured, kProjectFiles)) return AppendBackslash(configured);
   const std::wstring common = common_folder();
-  if (!common.empty() && FolderHoldsMatch(JoinPath(common, L"template"), kProjectFiles))
+  if (!common.empty() && AnyFileMatches(JoinPath(common, L"template"), kProjectFiles))
     return JoinPath(common, L"template/");
-  if (!root.empty() && FolderHoldsMatch(JoinPath(root, L"template"), kProjectFiles))
+  if (!root.empty() && AnyFileMatches(JoinPath(root, L"template"), kProjectFiles))
     return JoinPath(root, L"template/");
   return JoinPath(common, L"template/");
 }
 
 std::wstring UserEngDbFolder(const std::wstring& configured,
                              const std::function<std::wstring()>& common_folder) {
-  return AppendSeparator(configured.empty() ? common_folder() : configured);
+  return AppendBackslash(configured.empty() ? common_folder() : configured);
 }
 
 }  // namespace pathora::internal

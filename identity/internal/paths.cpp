@@ -31,7 +31,7 @@ std::wstring JoinPath(const std::wstring& a, const std::wstring& b) {
   return a + L"/" + b;
 }
 
-std::wstring AppendSeparator(const std::wstring& path) {
+std::wstring AppendBackslash(const std::wstring& path) {
   if (path.empty() || IsSeparator(path.back())) return path;
   return path + L"/";
 }
@@ -46,8 +46,8 @@ bool IsBuildTree(const std::wstring& folder) {
   for (auto at = v.find(kRoot); at != std::wstring_view::npos; at = v.find(kRoot, at + 1)) {
     const std::wstring_view rest = v.substr(at + kRoot.size());
     const auto digit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
-    const bool numbered =
-        rest.size() >= 8 && std::all_of(rest.begin(), rest.begin() + 4, digit) && rest.substr(4, 4) == L"/bin";
+    const bool numbered = rest.size() >= 8 && std::all_of(rest.begin(), rest.begin() + 4, digit) &&
+                          rest.substr(4, 4) == L"/bin";
     if (numbered || rest.starts_with(L"win_b64/code/bin") || rest.starts_with(L"win_b64_common/bin"))
       return true;
   }
@@ -71,10 +71,10 @@ InstallLayout LayoutFor(const std::wstring& module_folder, bool alternate_docume
     layout.manuals_base = layout.language_folder;
     layout.manuals_suffix = alternate_documentation ? L"" : L"/Doc";
   }
-  layout.root = AppendSeparator(layout.root);
-  layout.bin = AppendSeparator(layout.bin);
-  layout.common_bin = AppendSeparator(layout.common_bin);
-  layout.language_folder = AppendSeparator(layout.language_folder);
+  layout.root = AppendBackslash(layout.root);
+  layout.bin = AppendBackslash(layout.bin);
+  layout.common_bin = AppendBackslash(layout.common_bin);
+  layout.language_folder = AppendBackslash(layout.language_folder);
   return layout;
 }
 
@@ -87,7 +87,7 @@ const std::wstring& ModuleFolder() {
 }
 
 const InstallLayout& DetectInstallLayout() {
-  static const InstallLayout layout = LayoutFor(ModuleFolder(), build::kAlternateDocumentation);
+  static const InstallLayout layout = LayoutFor(ModuleFolder(), build::AlternateDocumentation);
   return layout;
 }
 

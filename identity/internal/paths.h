@@ -18,7 +18,7 @@ std::wstring ParentPath(const std::wstring& path, int n);
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b);
 
 /// Appends "/" to a non-empty path that does not end with a separator.
-std::wstring AppendSeparator(const std::wstring& path);
+std::wstring AppendBackslash(const std::wstring& path);
 
 /// Whether the folder lies in a developer build tree (\HALVEX\<4 digits>\bin,
 /// \HALVEX\win_b64\code\bin or \HALVEX\win_b64_common\bin, any case, either separator).

@@ -35,11 +35,11 @@ TEST(PathRules, ParentPathIgnoresTheTrailingSeparatorAndTheFirstCharacter) {
   for (const auto& c : cases) EXPECT_EQ(ParentPath(c.path, c.n), c.parent) << c.path.c_str() << " by " << c.n;
 }
 
-TEST(PathRules, AppendSeparatorOnlyWhenMissing) {
-  EXPECT_EQ(AppendSeparator(L"/a"), L"/a/");
-  EXPECT_EQ(AppendSeparator(L"/a/"), L"/a/");
-  EXPECT_EQ(AppendSeparator(L"/a\\"), L"/a\\");
-  EXPECT_EQ(AppendSeparator(L""), L"");
+TEST(PathRules, AppendBackslashOnlyWhenMissing) {
+  EXPECT_EQ(AppendBackslash(L"/a"), L"/a/");
+  EXPECT_EQ(AppendBackslash(L"/a/"), L"/a/");
+  EXPECT_EQ(AppendBackslash(L"/a\\"), L"/a\\");
+  EXPECT_EQ(AppendBackslash(L""), L"");
 }
 
 TEST(PathRules, BuildTreesAreRecognisedWithEitherSeparatorInAnyCase) {
