@@ -134,12 +134,12 @@ CompactModel::~CompactModel() { clear(); }
 void CompactModel::clear() {
   for (DesignParameter* p : designParameters_) delete p;
   for (ResponseParameter* p : responseParameters_) delete p;
-  for (GeometricNode* n : geometricNodes_) delete n;
+  for (GeometricNode* n : geometricNodes) delete n;
   designParameters_.clear();
   responseParameters_.clear();
-  geometricNodes_.clear();
-  designIds_.clear();
-  designNames_.clear();
+  geometricNodes.clear();
+  designIds.clear();
+  designNames.clear();
   experiments_.reset();
   experimentRows_ = -1;
 }
@@ -149,19 +149,19 @@ void CompactModel::announce() {
   for (ResponseParameter* p : responseParameters_) {
     if (p->name() != QStringLiteral("Cost Function")) emit addResponseParameter(p);
   }
-  for (GeometricNode* n : geometricNodes_) emit addGeometricNode(n);
+  for (GeometricNode* n : geometricNodes) emit addGeometricNode(n);
 }
 
 int CompactModel::registerDesignName(const std::string& name) {
-  const bool known = designIds_.contains(name);
-  const int id = designIds_.getId(name);
-  if (!known) designNames_.push_back(name);
+  const bool known = designIds.contains(name);
+  const int id = designIds.getId(name);
+  if (!known) designNames.push_back(name);
   return id;
 }
 
 void CompactModel::createDesignParameters() {
   if (!designParameters_.empty()) return;
-  for (const std::string& name : designNames_) {
+  for (const std::string& name : designNames) {
     designParameters_.push_back(new DesignParameter(QString::fromStdString(name), 0.0, 1.0, 0.0));
   }
 }
@@ -237,58 +237,12 @@ bool CompactModel::refuse(const ZORException& e) {
 
 void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader) {
   while (!name.empty()) {
-    requireLine(reader, "\"Constant term\"");
-    requireLine(reader, "the constant term");
-    const double c0 = reader.readDouble();
-    requireLine(reader, "\"Linear terms\"");
-    requireLine(reader, "the header of the linear terms");
+    double c0 = 0.0;
     std::vector<double> linear;
-    for (;;) {
-      requireLine(reader, "\"Quadratic terms\"");
-      if (startsWith(reader, "Quadratic terms")) break;
-      const std::string& line = reader.line();
-      const size_t gap = internal::nameGap(line);
-      const std::string termName = internal::trimmedPart(line, 0, gap);
-      if (termName.empty()) {
-        fail("file %s, line %d: a linear term has no design parameter", reader.fileName().c_str(),
-             reader.lineNumber());
-      }
-      const double value = columnValue(reader, gap);
-      // The design parameters come from the first model; a later model must not add one,
-      // or its term would be dropped and its surface silently wrong.
-      if (!designParameters_.empty() && !designIds_.contains(termName)) {
-        fail("file %s, line %d: a linear term uses a design parameter that the first model does not have",
-             reader.fileName().c_str(), reader.lineNumber());
-      }
-      registerDesignName(termName);
-      linear.push_back(value);
-    }
+    readLinearTerms(reader, c0, linear);
     createDesignParameters();
-
-    requireLine(reader, "the header of the quadratic terms");
-    const size_t n = designNames_.size();
-    std::vector<std::vector<double>> quadratic(n);
-    std::string next;
-    while (reader.nextLine()) {
-      if (startsWith(reader, kResponsePrefix)) {
-        next = reader.line().substr(kResponsePrefixLength);
-        break;
-      }
-      if (startsWith(reader, kKrigingHeader)) {
-        pendingHeader = kKrigingHeader;
-        break;
-      }
-      const std::string& line = reader.line();
-      const size_t gap = internal::nameGap(line);
-      const std::string termName = internal::trimmedPart(line, 0, gap);
-      if (!designIds_.contains(termName)) {
-        fail("file %s, line %d: a quadratic term uses an unknown design parameter", reader.fileName().c_str(),
-             reader.lineNumber());
-      }
-      std::vector<double> row;  // grows with what the line holds
-      for (size_t k = 0; k < n; ++k) row.push_back(columnValue(reader, gap + 30 * k, gap + 30 * k + 30));
-      quadratic[designIds_.getId(termName)] = std::move(row);
-    }
+    std::vector<std::vector<double>> quadratic;
+    const std::string next = readQuadraticTerms(reader, quadratic, pendingHeader);
     auto* function = new MyLinearFunction(designParameters_, c0, linear, quadratic);
     // Trimmed as kriging names and the bounds and error sections are, so a name that begins with
     // a blank still finds its range and error.
@@ -296,6 +250,60 @@ void CompactModel::readPolynomialModels(ZORReader& reader, std::string name, std
         new ResponseParameter(QString::fromStdString(trimmed(name)), function, 0.0, 1.0, 0.0));
     name = next;
   }
+}
+
+void CompactModel::readLinearTerms(ZORReader& reader, double& c0, std::vector<double>& linear) {
+  requireLine(reader, "\"Constant term\"");
+  requireLine(reader, "the constant term");
+  c0 = reader.readDouble();
+  requireLine(reader, "\"Linear terms\"");
+  requireLine(reader, "the header of the linear terms");
+  linear.clear();
+  for (;;) {
+    requireLine(reader, "\"Quadratic terms\"");
+    if (startsWith(reader, "Quadratic terms")) break;
+    const std::string& line = reader.line();
+    const size_t gap = internal::nameGap(line);
+    const std::string termName = internal::trimmedPart(line, 0, gap);
+    if (termName.empty()) {
+      fail("file %s, line %d: a linear term has no design parameter", reader.fileName().c_str(),
+           reader.lineNumber());
+    }
+    const double value = columnValue(reader, gap);
+    // The design parameters come from the first model; a later model must not add one,
+    // or its term would be dropped and its surface silently wrong.
+    if (!designParameters_.empty() && !designIds.contains(termName)) {
+      fail("file %s, line %d: a linear term uses a design parameter that the first model does not have",
+           reader.fileName().c_str(), reader.lineNumber());
+    }
+    registerDesignName(termName);
+    linear.push_back(value);
+  }
+}
+
+std::string CompactModel::readQuadraticTerms(ZORReader& reader, std::vector<std::vector<double>>& quadratic,
+                                             std::string& pendingHeader) {
+  requireLine(reader, "the header of the quadratic terms");
+  const size_t n = designNames.size();
+  quadratic.assign(n, std::vector<double>());
+  while (reader.nextLine()) {
+    if (startsWith(reader, kResponsePrefix)) return reader.line().substr(kResponsePrefixLength);
+    if (startsWith(reader, kKrigingHeader)) {
+      pendingHeader = kKrigingHeader;
+      return std::string();
+    }
+    const std::string& line = reader.line();
+    const size_t gap = internal::nameGap(line);
+    const std::string termName = internal::trimmedPart(line, 0, gap);
+    if (!designIds.contains(termName)) {
+      fail("file %s, line %d: a quadratic term uses an unknown design parameter", reader.fileName().c_str(),
+           reader.lineNumber());
+    }
+    std::vector<double> row;  // grows with what the line holds
+    for (size_t k = 0; k < n; ++k) row.push_back(columnValue(reader, gap + 30 * k, gap + 30 * k + 30));
+    quadratic[designIds.getId(termName)] = std::move(row);
+  }
+  return std::string();
 }
 
 void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count) {
@@ -355,12 +363,12 @@ void CompactModel::readKrigingModels(ZORReader& reader, const std::wstring& file
 
     createDesignParameters();
     const size_t n = designParameters_.size();
-    if (theta.size() != n || p.size() != n || designNames_.size() != n) {
+    if (theta.size() != n || p.size() != n || designNames.size() != n) {
       fail(
           "file %s, line %d: the kriging model %s holds %zu Theta and %zu P values for %zu design "
           "parameters",
           reader.fileName().c_str(), reader.lineNumber(), name.c_str(), theta.size(), p.size(),
-          designNames_.size());
+          designNames.size());
     }
     if (experimentRows_ < 0) readDesignValues(fileName, static_cast<int>(c.size()));
     if (static_cast<int>(c.size()) != experimentRows_) {
@@ -381,7 +389,7 @@ void CompactModel::readDesignValues(const std::wstring& fileName, int rows) {
     fail("file %s does not seem to contain any information on the bounds of the design parameters",
          reader.fileName().c_str());
   }
-  const size_t n = designNames_.size();
+  const size_t n = designNames.size();
   if (!reader.nextLine() && rows > 0) {
     fail("file %s, line %d: the file ends where the names of the design values were expected",
          reader.fileName().c_str(), reader.lineNumber());

@@ -48,6 +48,12 @@ class CompactModel : public QObject {
   /// An allocation failed while reading: a read error of the load, never a crash.
   bool refuseForMemory(const std::wstring& fileName);
   void readPolynomialModels(ZORReader& reader, std::string name, std::string& pendingHeader);
+  /// Reads a polynomial block's constant term c0 and its linear rows up to "Quadratic terms".
+  void readLinearTerms(ZORReader& reader, double& c0, std::vector<double>& linear);
+  /// Reads the quadratic rows; answers the next response's name, empty at "Kriging Models:"
+  /// (which then becomes the pending header) and at the end of the file.
+  std::string readQuadraticTerms(ZORReader& reader, std::vector<std::vector<double>>& quadratic,
+                                 std::string& pendingHeader);
   void readKrigingModels(ZORReader& reader, const std::wstring& fileName, int count);
   void readDesignValues(const std::wstring& fileName, int rows);
   void readBounds(const std::wstring& fileName);
@@ -59,9 +65,9 @@ class CompactModel : public QObject {
 
   std::vector<DesignParameter*> designParameters_;
   std::vector<ResponseParameter*> responseParameters_;
-  std::vector<GeometricNode*> geometricNodes_;
-  IDMapping<std::string> designIds_;
-  std::vector<std::string> designNames_;
+  std::vector<GeometricNode*> geometricNodes;
+  IDMapping<std::string> designIds;
+  std::vector<std::string> designNames;
   std::shared_ptr<const std::vector<double>> experiments_;  // N x n, row-major; shared by the kriging models
   int experimentRows_ = -1;                                 // -1 until the table is read
   std::string lastError_;
