@@ -142,6 +142,11 @@ bool prepareData(PlotData& d, std::vector<float> xs, std::vector<float> ys, std:
   d.sx = d.rx > 0 ? static_cast<float>(1.0 / d.rx) : 0.0f;
   d.sy = d.ry > 0 ? static_cast<float>(1.0 / d.ry) : 0.0f;
   d.sz = 0.75f / d.rz;
+  normalizeData(d);
+  return true;
+}
+
+void normalizeData(PlotData& d) {
   d.xNorm.resize(d.xSamples.size());
   d.yNorm.resize(d.ySamples.size());
   for (size_t i = 0; i < d.xSamples.size(); ++i) d.xNorm[i] = (d.xSamples[i] - d.xmin) * d.sx;
@@ -151,7 +156,6 @@ bool prepareData(PlotData& d, std::vector<float> xs, std::vector<float> ys, std:
     d.zNorm[i].resize(d.zGrid[i].size());
     for (size_t j = 0; j < d.zGrid[i].size(); ++j) d.zNorm[i][j] = (d.zGrid[i][j] - d.zmin) * d.sz;
   }
-  return true;
 }
 
 std::array<float, 3> vertexColour(double value, double zmin, double zmax) {

@@ -43,6 +43,9 @@ struct PlotData {
 bool prepareData(PlotData& data, std::vector<float> xSamples, std::vector<float> ySamples,
                  std::vector<std::vector<float>> zGrid, double responseMin, double responseMax,
                  bool autoscale);
+/// Maps the samples and the grid into the box with the data's bounds and scales: xNorm, yNorm
+/// and zNorm.
+void normalizeData(PlotData& data);
 
 /// Colour of a value between the shown bounds: blue, red at the middle, yellow at the top.
 std::array<float, 3> vertexColour(double value, double zmin, double zmax);

@@ -47,8 +47,8 @@ void ZOROpenGLPlot::setData(QString xTitle, std::vector<float> xSamples, QString
                    responseMax, autoscale)) {
     return;
   }
-  if (!cameraPlaced_) {
-    cameraPlaced_ = true;
+  if (!cameraPlaced) {
+    cameraPlaced = true;
     centre_ = {0.5f, 0.5f, 0.375f};
     camera_.placeInitially();
   }
@@ -203,7 +203,8 @@ void ZOROpenGLPlot::collectLabels(std::vector<Label>& labels) const {
     for (int p = first; p <= last; p += step) {
       const double at = range > 0 ? (p - min) / range : 0.0;
       const auto index = static_cast<std::size_t>(p);
-      place(at, index < axis.values.size() && !axis.values[index].isEmpty() ? axis.values[index] : QString::number(p));
+      place(at, index < axis.values.size() && !axis.values[index].isEmpty() ? axis.values[index]
+                                                                            : QString::number(p));
     }
   };
   if (xAxis_.discrete) {
@@ -211,14 +212,16 @@ void ZOROpenGLPlot::collectLabels(std::vector<Label>& labels) const {
       labels.push_back({at, -0.1, 0, std::move(text), false, 0});
     });
   } else {
-    for (int k = 1; k <= nx; ++k) labels.push_back({k * dx, -0.1, 0, number(data_.xmin + k * data_.rx / nx), false, 0});
+    for (int k = 1; k <= nx; ++k)
+      labels.push_back({k * dx, -0.1, 0, number(data_.xmin + k * data_.rx / nx), false, 0});
   }
   if (yAxis_.discrete) {
     discreteTicks(yAxis_, data_.ymin, data_.ry, [&](double at, QString text) {
       labels.push_back({-0.1, at, 0, std::move(text), false, 1});
     });
   } else {
-    for (int k = 1; k <= ny; ++k) labels.push_back({-0.1, k * dy, 0, number(data_.ymin + k * data_.ry / ny), false, 1});
+    for (int k = 1; k <= ny; ++k)
+      labels.push_back({-0.1, k * dy, 0, number(data_.ymin + k * data_.ry / ny), false, 1});
   }
   for (int k = 1; k <= nz; ++k) {
     labels.push_back({-0.05, -0.05, k * dz, number(data_.zmin + k * data_.rz / nz), false, 2});
@@ -276,7 +279,8 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
     const double top = p.at.y() - metrics.ascent() - 1;
     const double viewHeight = viewport[3] / dpr;
     const double left = labelLeftInside(p.at.x(), width, viewport[2] / dpr);
-    const ScreenPoint off = titleOffOutline(left, top, width, height, outline, 200, viewport[2] / dpr, viewHeight);
+    const ScreenPoint off =
+        titleOffOutline(left, top, width, height, outline, 200, viewport[2] / dpr, viewHeight);
     // Kept on the view: a title moved past its edge is put back at the edge.
     const double newTop = std::max(0.0, std::min(off[1], viewHeight - height));
     p.at = QPointF(std::trunc(off[0]), std::trunc(newTop + metrics.ascent() + 1));
@@ -292,7 +296,8 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
       if (placed[i].label->bold) continue;
       const double width = std::max(1, metrics.horizontalAdvance(placed[i].label->text));
       rectangles.push_back({labelLeftInside(placed[i].at.x(), width, viewport[2] / dpr),
-                            placed[i].at.y() - metrics.ascent(), width, static_cast<double>(metrics.height())});
+                            placed[i].at.y() - metrics.ascent(), width,
+                            static_cast<double>(metrics.height())});
       ticks.push_back(i);
     }
     const std::vector<bool> kept = labelsKeptApart(rectangles);
@@ -320,26 +325,28 @@ void ZOROpenGLPlot::drawLabels(const std::vector<Label>& labels) {
   glPushMatrix();
   glLoadIdentity();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  for (const Placed& p : placed) {
-    QFont font = QApplication::font();
-    font.setWeight(p.label->bold ? QFont::Bold : QFont::Normal);
-    const QFontMetrics metrics(font);
-    const int textWidth = std::max(1, metrics.horizontalAdvance(p.label->text));
-    QImage image =
-        internal::labelImage(p.label->text, font, dpr).mirrored(false, true);  // GL rows run bottom-up
-    // The image's bottom edge lies a descent and the halo below the baseline. An axis title
-    // near the edge is moved in rather than cut off.
-    const double left = labelLeftInside(p.at.x() * dpr, textWidth * dpr, viewport[2]) - dpr;
-    const double bottom = viewport[3] - (p.at.y() + metrics.descent() + 2) * dpr;
-    glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
-    glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
-  }
+  for (const Placed& p : placed) drawText3D(p.at, p.label->text, p.label->bold, viewport);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glDisable(GL_BLEND);
+}
+
+void ZOROpenGLPlot::drawText3D(QPointF at, const QString& text, bool bold, const GLint (&viewport)[4]) {
+  const qreal dpr = devicePixelRatioF();
+  QFont font = QApplication::font();
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  const QFontMetrics metrics(font);
+  const int textWidth = std::max(1, metrics.horizontalAdvance(text));
+  QImage image = internal::labelImage(text, font, dpr).mirrored(false, true);  // GL rows run bottom-up
+  // The image's bottom edge lies a descent and the halo below the baseline. An axis title
+  // near the edge is moved in rather than cut off.
+  const double left = labelLeftInside(at.x() * dpr, textWidth * dpr, viewport[2]) - dpr;
+  const double bottom = viewport[3] - (at.y() + metrics.descent() + 2) * dpr;
+  glRasterPos2i(0, 0);
+  glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
+  glDrawPixels(image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.constBits());
 }
 
 QImage internal::labelImage(const QString& text, const QFont& font, qreal dpr) {
@@ -381,22 +388,22 @@ QImage internal::labelImage(const QString& text, const QFont& font, qreal dpr) {
 }
 
 void ZOROpenGLPlot::mousePressEvent(QMouseEvent* event) {
-  buttonHeld_ = true;
+  buttonHeld = true;
   lastPos_ = QPoint(roundHalfAway(event->position().x()), roundHalfAway(event->position().y()));
 }
 
-void ZOROpenGLPlot::mouseReleaseEvent(QMouseEvent*) { buttonHeld_ = false; }
+void ZOROpenGLPlot::mouseReleaseEvent(QMouseEvent*) { buttonHeld = false; }
 
 void ZOROpenGLPlot::mouseMoveEvent(QMouseEvent* event) {
-  if (!buttonHeld_) return;
+  if (!buttonHeld) return;
   const QPoint pos(roundHalfAway(event->position().x()), roundHalfAway(event->position().y()));
   const int ddx = pos.x() - lastPos_.x(), ddy = pos.y() - lastPos_.y();
   lastPos_ = pos;
-  dragMode_ = zoomKeyHeld_ ? 1 : 0;
-  if (dragMode_ == 0) {
+  dragMode = zoomKeyHeld ? 1 : 0;
+  if (dragMode == 0) {
     camera_.orbit(centre_, -0.005f * ddy, 0);
     camera_.orbit(centre_, 0.005f * ddx, 1);
-  } else if (dragMode_ == 1) {
+  } else if (dragMode == 1) {
     camera_.moveBy(0, 0, 0.003f * ddy);
     camera_.yaw(-0.003f * ddx);
   }
@@ -405,7 +412,7 @@ void ZOROpenGLPlot::mouseMoveEvent(QMouseEvent* event) {
 
 void ZOROpenGLPlot::keyPressEvent(QKeyEvent* event) {
   event->ignore();  // the parents see every key too
-  if (event->key() == Qt::Key_Z) zoomKeyHeld_ = true;
+  if (event->key() == Qt::Key_Z) zoomKeyHeld = true;
   if (event->key() == Qt::Key_C && event->modifiers() == Qt::ControlModifier) {
     QApplication::clipboard()->setPixmap(grab(), QClipboard::Clipboard);
   }
@@ -413,7 +420,7 @@ void ZOROpenGLPlot::keyPressEvent(QKeyEvent* event) {
 
 void ZOROpenGLPlot::keyReleaseEvent(QKeyEvent* event) {
   event->ignore();
-  if (event->key() == Qt::Key_Z) zoomKeyHeld_ = false;
+  if (event->key() == Qt::Key_Z) zoomKeyHeld = false;
 }
 
 void ZOROpenGLPlot::resizeEvent(QResizeEvent* event) {

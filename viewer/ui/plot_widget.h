@@ -49,9 +49,9 @@ class ZOROpenGLPlot : public QOpenGLWidget {
   void manualResize();
 
  public slots:
-  void slotTrack() { dragMode_ = 0; }
-  void slotZoom() { dragMode_ = 1; }
-  void slotMove() { dragMode_ = 2; }
+  void slotTrack() { dragMode = 0; }
+  void slotZoom() { dragMode = 1; }
+  void slotMove() { dragMode = 2; }
 
  protected:
   void initializeGL() override;
@@ -76,17 +76,20 @@ class ZOROpenGLPlot : public QOpenGLWidget {
   void drawSurface(bool floor);
   void collectLabels(std::vector<Label>& labels) const;
   void drawLabels(const std::vector<Label>& labels);
+  /// Draws one text with its baseline's left end at the window point (logical pixels) that its
+  /// point in the box projects to, kept inside the view; bold for an axis title.
+  void drawText3D(QPointF at, const QString& text, bool bold, const GLint (&viewport)[4]);
 
   PlotCamera camera_;
-  bool zoomKeyHeld_ = false;
-  bool buttonHeld_ = false;
+  bool zoomKeyHeld = false;
+  bool buttonHeld = false;
   QPoint lastPos_;
-  int dragMode_ = 0;
+  int dragMode = 0;
   PlotData data_;
   int nx_ = 0, ny_ = 0, nz_ = 0;
   float dx_ = 0, dy_ = 0, dz_ = 0;
   std::array<float, 3> centre_{0.5f, 0.5f, 0.375f};
-  bool cameraPlaced_ = false;
+  bool cameraPlaced = false;
   QString xTitle_, yTitle_, zTitle_;
   PlotAxis xAxis_, yAxis_;
 };
