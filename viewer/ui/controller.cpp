@@ -48,7 +48,7 @@ void Controller::reset() {
   emit clear();
   for (ZORPlotController* p : plots_) delete p;
   plots_.clear();
-  plotIds_.clear();
+  plotIds.clear();
   if (responsesMenu_) responsesMenu_->clear();
 }
 
@@ -146,7 +146,7 @@ void Controller::createSliders() {
 
 void Controller::createPlot(const QString& name, GeometricNode* node, ResponseParameter* response) {
   if (name == kCostFunction) return;
-  const int id = plotIds_.getId(name);
+  const int id = plotIds.getId(name);
   if (id == static_cast<int>(plots_.size())) {
     auto* plot = new ZOROpenGLPlotController(plotArea_);
     connect(plot, &ZORPlotController::manualClose, this, &Controller::slotManualClose);
@@ -223,8 +223,8 @@ void Controller::chooseAxes(ZORPlotController* plot) {
 }
 
 void Controller::setPlotVisible(const QString& name, bool visible) {
-  if (!plotIds_.contains(name)) return;
-  const int id = plotIds_.getId(name);
+  if (!plotIds.contains(name)) return;
+  const int id = plotIds.getId(name);
   if (id >= static_cast<int>(plots_.size()) || !plots_[id]) return;
   if (visible) {
     plots_[id]->refreshAndShow();
@@ -293,8 +293,8 @@ void Controller::showPlot(QString sResponse) { setPlotVisible(sResponse, true); 
 void Controller::hidePlot(QString sResponse) { setPlotVisible(sResponse, false); }
 
 bool Controller::plotIsHidden(QString sResponse) {
-  if (!plotIds_.contains(sResponse)) return true;
-  const int id = plotIds_.getId(sResponse);
+  if (!plotIds.contains(sResponse)) return true;
+  const int id = plotIds.getId(sResponse);
   return id < static_cast<int>(plots_.size()) ? plots_[id]->windowHidden() : true;
 }
 

@@ -83,7 +83,7 @@ class Controller : public QObject {
   QScrollArea* sliderPanel_;
   QMdiArea* plotArea_;
   QMenu* responsesMenu_;
-  IDMapping<QString> plotIds_;
+  IDMapping<QString> plotIds;
   std::vector<ZORSlider*> sliders_;
   std::vector<ZORPlotController*> plots_;
   CompactModel* model_ = nullptr;

@@ -85,9 +85,9 @@ void ZOROpenGLPlotController::setTitle(const QString& title) {
 }
 
 void ZOROpenGLPlotController::refreshAndShow() {
-  forceUpdate_ = true;
+  forceUpdate = true;
   samplePlot();
-  forceUpdate_ = false;
+  forceUpdate = false;
   view_->show();
   if (QMdiSubWindow* sub = subWindow()) sub->show();
 }
@@ -102,7 +102,7 @@ bool ZOROpenGLPlotController::windowHidden() {
 }
 
 void ZOROpenGLPlotController::samplePlot() {
-  if (!settings_ || !(view_->isVisible() || forceUpdate_)) return;
+  if (!settings_ || !(view_->isVisible() || forceUpdate)) return;
   auto find = [&](const QString& name) -> DesignParameter* {
     for (DesignParameter* p : designParameters_) {
       if (p->name().compare(name, Qt::CaseInsensitive) == 0) return p;

@@ -77,7 +77,7 @@ class ZOROpenGLPlotController : public ZORPlotController {
  private:
   ZOROpenGLPlot* plot_;
   QWidget* view_;  // what the sub-window shows: the plot, or a note where OpenGL is missing
-  bool forceUpdate_ = false;
+  bool forceUpdate = false;
 };
 
 }  // namespace plenaro
