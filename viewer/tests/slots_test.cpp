@@ -38,6 +38,9 @@ TEST(ViewerSlots, TheFunctionsOperationsStandInTheirOrder) {
   const std::vector<int> order = {VirtualSlot(&Function::value), VirtualSlot(&Function::shiftedValue),
                                   VirtualSlot(&Function::zeroVector), VirtualSlot(&Function::copyParameters)};
   EXPECT_EQ(order, From(0, 4));
+  // The polynomial's own table starts with its term value, before any destructor: the first
+  // entry, which the slot helper counts from after a destructor's two entries.
+  EXPECT_EQ(VirtualSlot(&LinearFunction::termValue), -2);
   EXPECT_EQ(VirtualSlot(&MyFunction::evaluate), 0);
 }
 
