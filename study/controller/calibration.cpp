@@ -312,7 +312,7 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
 
 double CCalibration::GetCalibratedValue() {
   if (!m_calibrated) return 0;
-  if (m_calibrated->GetVariationKind() == VARIATION_CONST) {
+  if (m_calibrated->GetVariationKind() == vtConst) {
     if (auto variation = m_calibrated->CloneVariation()) {
       const auto& values = variation->GetValues();
       if (!values.empty()) return values[0];
@@ -391,7 +391,7 @@ void CCalibration::EnsureCalibrationParameter() {
     return;
   }
   if (!m_hostParameter) return;
-  m_hostParameter->ChangeVariationKind(VARIATION_CONST);  // the calibrated value is one constant
+  m_hostParameter->ChangeVariationKind(vtConst);  // the calibrated value is one constant
   const int before = m_definition->GetParameterCount();
   m_definition->AddParameter(m_hostParameter);
   if (m_definition->GetParameterCount() == before) return;  // the list refused it
@@ -489,9 +489,9 @@ bool CCalibration::MakeJob(const ScenarioPtr& scenario, int index, Job& job) {
     const auto variation = parameter ? parameter->CloneVariation() : boost::shared_ptr<CVariation>();
     if (!variation || !numeric) continue;
     const double x = numeric->GetDouble();
-    if (variation->GetKind() == VARIATION_MIN_MAX) {
+    if (variation->GetKind() == vtMinMax) {
       job.parameterValues.push_back(ToParameterDisplayUnits(value, x));
-    } else if (variation->GetKind() == VARIATION_DISCRETE) {
+    } else if (variation->GetKind() == vtDiscrete) {
       const auto& listed = variation->GetValues();
       const auto at = std::find(listed.begin(), listed.end(), x);
       if (at != listed.end()) job.parameterValues.push_back(static_cast<double>(at - listed.begin()));

@@ -74,7 +74,7 @@ CZNQString CParametricStudyDlg::GetCharacterizationErrorText(unsigned code) {
 bool CParametricStudyDlg::CheckEmptyRanges() {
   std::wstring list;
   for (const auto& parameter : m_definition.Parameters()) {
-    if (!parameter || parameter->GetVariationKind() != VARIATION_MIN_MAX) continue;
+    if (!parameter || parameter->GetVariationKind() != vtMinMax) continue;
     const auto variation = parameter->CloneVariation();
     if (!variation) continue;
     const auto& values = variation->GetValues();

@@ -152,8 +152,8 @@ bool CComputerPull::RefreshComputer(const std::shared_ptr<CComputer>& entry) {
   if (!entry) return false;
   VaristadComputer fresh;
   const auto status =
-      m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : kComputerNoAnswer;
-  if (status != kComputerOk) return false;
+      m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : ccsNotConnected;
+  if (status != ccsConnected) return false;
   entry->CopySettings(fresh);
   return true;
 }

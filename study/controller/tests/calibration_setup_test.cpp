@@ -171,7 +171,7 @@ TEST(CalibrationRows, RowsReachTheCalibrationInCalibrationStudiesOnly) {
     CScenarioTable table(&view);
     CParameterDefinition def;
     def.Name = L"P";
-    table.AddParameter(CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, VARIATION_MIN_MAX));
+    table.AddParameter(CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, vtMinMax));
     RecordingCalibration calibration;
     CCalibrationRowHandlers handlers(
         table, calibration, [mode] { return mode; }, [] { return nullptr; });
