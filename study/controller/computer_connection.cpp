@@ -35,8 +35,8 @@ int GetStandAloneSolverPort() {
   return port > 0 && port <= 65535 ? static_cast<int>(port) : kDefaultSolverPort;
 }
 
-ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
-                                                               VaristadComputer& out) {
+ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputerConnection(const CZNQString& host, int port,
+                                                                         VaristadComputer& out) {
   // The list's row for a new computer names no computer: no answer, the record untouched.
   if (ToDisplayComputerName(host) == PlaceholderComputerName()) return ccsNotConnected;
   if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
@@ -63,7 +63,8 @@ ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString&
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestLocalComputer(VaristadComputer& out) {
-  return TestComputer(ToDisplayComputerName(GetLocalMachineName()), GetStandAloneSolverPort(), out);
+  return TestComputerConnection(ToDisplayComputerName(GetLocalMachineName()), GetStandAloneSolverPort(),
+                                out);
 }
 
 VaristadComputer CParametricStudyDlg::LocalComputerRecord() {

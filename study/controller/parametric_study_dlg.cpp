@@ -71,7 +71,7 @@ CParametricStudyDlg::CParametricStudyDlg()
       m_definitionViews([this] { return m_view; }),
       m_definition(&m_definitionViews),
       m_pool([this](const CZNQString& host, int port, VaristadComputer& out) {
-        return TestComputer(host, port, out);
+        return TestComputerConnection(host, port, out);
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();

@@ -606,7 +606,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
  public:
   /// This computer answers at once; others through the product core's link to their
   /// dispatcher: 0 with the record filled, 1 no answer, 2 refused (the record untouched).
-  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  ZNQ_ComputerConnectionStatus TestComputerConnection(const CZNQString& host, int port,
+                                                      VaristadComputer& out);
   /// This computer tested as any computer is, on the product's dispatcher port.
   ZNQ_ComputerConnectionStatus TestLocalComputer(VaristadComputer& out);
 

@@ -567,7 +567,7 @@ int RunBatch(const BatchOptions& options) {
     CScenarioTable& rows = study->GetScenarioTable();
     for (const VaristadComputer& computer : computers) {
       VaristadComputer fresh;
-      if (study->TestComputer(computer.name, computer.port, fresh) != ccsNoDescription) continue;
+      if (study->TestComputerConnection(computer.name, computer.port, fresh) != ccsNoDescription) continue;
       const std::string why = "the dispatcher at " + U8(computer.name.str()) + ":" + std::to_string(computer.port) +
                               " refused this computer's secret (service_client_secret)";
       std::fprintf(stderr, "study-batch: %s\n", why.c_str());
