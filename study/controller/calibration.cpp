@@ -345,7 +345,7 @@ std::wstring CCalibration::GetGoalHistoryPath(const CScenario& scenario) {
       break;
     }
   }
-  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
+  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || !HasMeasuredGoalName())
     return {};
   return platform::WidePath(platform::PathFromWide(scenario.projectFiles->folder) / "Goals.DAT" /
                             platform::PathFromWide(GoalHistoryFileName(m_measuredGoalName.str()) + L".txt"));
@@ -366,7 +366,7 @@ bool CCalibration::Validate(std::wstring& message) const {
   auto add = [&](int id) { message += L"\n \u2022" + ControllerText(id).str(); };
   if (!(transientTime > 0)) add(kCalibrationNoTransientTime);
   if (!m_calibrated) add(kCalibrationNoParameter);
-  if (m_measuredGoalName.IsEmpty()) add(kCalibrationNoMeasuredGoal);
+  if (!HasMeasuredGoalName()) add(kCalibrationNoMeasuredGoal);
   return message.size() == plain;
 }
 
@@ -597,8 +597,8 @@ const TransientCurves* CCalibration::ExperimentCurves(int row) const {
   return nullptr;
 }
 
-void CCalibration::OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
-                                       const UnitsConverterPtr& converter) {
+void CCalibration::BrowseMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
+                                     const UnitsConverterPtr& converter) {
   if (!flyout || !converter || !chooseFile) return;
   const std::wstring chosen = chooseFile(m_measurementPath);
   if (chosen.empty()) return;
@@ -611,7 +611,7 @@ std::vector<ExperimentFit> ComputeExperimentFits(CCalibration& calibration, CSce
                                                  const UnitsConverterPtr& converter) {
   std::vector<ExperimentFit> fits;
   if (!flyout || !converter) return fits;
-  if (!calibration.HasMeasuredCurves()) calibration.OpenMeasurementFile(flyout, converter);
+  if (!calibration.HasMeasuredCurves()) calibration.BrowseMeasurement(flyout, converter);
   if (!calibration.HasMeasuredCurves()) return fits;
   const double extent = flyout->GetExtent();
   for (const auto& e : calibration.Experiments())

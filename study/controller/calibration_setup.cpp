@@ -22,8 +22,8 @@ HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibrat
                                   const std::vector<boost::shared_ptr<CGoal>>& goals) {
   HostRequestResult result;
   if (mode != modeCalibration) return result;
-  if (!calibration.HasCalibratedStudyParameter()) {
-    if (!calibration.HasCalibratedHostParameter()) {
+  if (!calibration.HasCalibratedParameter()) {
+    if (!calibration.HasHostCalibrationParameter()) {
       std::vector<boost::shared_ptr<CParameter>> read;
       std::set<boost::shared_ptr<CParameter>> mains;
       result = RunHostRequest(
@@ -40,7 +40,7 @@ HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibrat
     }
     calibration.EnsureCalibrationParameter();
   }
-  if (!calibration.GetMeasuredGoalName().IsEmpty()) return result;
+  if (calibration.HasMeasuredGoalName()) return result;
   const CZNQString measured = FirstMeasuredGoalName(goals);
   if (!measured.IsEmpty()) calibration.SetMeasuredGoalName(measured);
   return result;
@@ -51,7 +51,7 @@ void OpenCalibrationMeasurement(ICalibrationSetup& calibration, const UnitsConve
                                 IZNQParametricStudyFlyoutCalibration* flyout) {
   UnitsConverterPtr units = converter;
   if (!units && onUnitsChanged) units = onUnitsChanged();
-  calibration.OpenMeasurementFile(flyout, units);
+  calibration.BrowseMeasurement(flyout, units);
 }
 
 CCalibrationRowHandlers::CCalibrationRowHandlers(CScenarioTable& table, ICalibrationSetup& calibration,
