@@ -673,7 +673,7 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
     TrimForMode();
     InitCalibration();
   }
-  RecreateRunController();
+  CreateCalculationController();
   UpdateTabsForMode();
 }
 

@@ -692,7 +692,7 @@ void CParametricStudyDlg::SetStatusText(const wchar_t* text) {
 // The engine's run controller of study mode 6, with the study's name and folder (run_control.cpp).
 std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study);
 
-void CParametricStudyDlg::RecreateRunController() {
+void CParametricStudyDlg::CreateCalculationController() {
   if (m_mode == modeVANTOR) {
     m_runController = MakeEngineRunController(*this);
     return;

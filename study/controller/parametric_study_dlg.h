@@ -386,6 +386,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures);
   /// Turns a loaded tree into the study. False, with the study untouched, when it is refused.
   bool ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why);
+  /// The whole study as settings text in bytes (no file is written); false when part of it
+  /// could not be saved.
+  bool WriteSettingsFile(znq_shared_array<char>& bytes);
+  /// Reads settings text and applies it; false, with the study untouched, when refused.
+  bool ReadSettingsFile(const znq_shared_array<char>& bytes);
   /// Saves the study as a settings file, written atomically.
   bool SaveSettingsToFile(const std::wstring& path, std::wstring& why);
   /// Loads a settings file; a damaged or refused file leaves the study as it was.
@@ -584,7 +589,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Makes the adapters the units work through and binds the host link; called once.
   void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
-  void RecreateRunController();
+  void CreateCalculationController();
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
