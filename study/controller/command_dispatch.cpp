@@ -602,14 +602,18 @@ void CParametricStudyDlg::ScenarioTabActivated() {
   if (m_mode == modeCharacterization) m_table.ResetScenarios();
 }
 
+bool CParametricStudyDlg::CanChangeMode(VaristadMode mode, int& answer) {
+  if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return false;
+  if (IsRunning()) return false;  // refused before any question
+  answer = ConfirmScenarioReset(4);
+  if (answer != 2) return true;
+  if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
+  return false;
+}
+
 void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
-  if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return;
-  if (IsRunning()) return;  // refused before any question
-  const int answer = ConfirmScenarioReset(4);
-  if (answer == 2) {
-    if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
-    return;
-  }
+  int answer = 0;
+  if (!CanChangeMode(mode, answer)) return;
   ChangeStudyMode(mode);
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
   // The mode decides which selections may be grouped, removed or edited.

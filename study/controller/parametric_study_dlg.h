@@ -590,6 +590,9 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
   void CreateCalculationController();
+  /// False for the current or an unknown mode and while running; otherwise the scenario-reset
+  /// question (answer) decides, and a cancel shows the mode that stays.
+  bool CanChangeMode(VaristadMode mode, int& answer);
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
