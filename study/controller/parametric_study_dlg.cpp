@@ -25,6 +25,7 @@
 #include "study/controller/validation_checks.h"
 #include "study/controller/view_state.h"
 #include "study/model/group.h"
+#include "study/model/numeric_parameter.h"
 #include "study/model/solvable_value.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/resource_library.h"
@@ -674,6 +675,15 @@ bool CParametricStudyDlg::PrepareStudyFolder(CZNQString& folder) {
 }
 
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
+
+std::vector<boost::shared_ptr<CNumericParameter>> CParametricStudyDlg::GetRealParameters() {
+  std::vector<boost::shared_ptr<CNumericParameter>> out;
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+    const auto p = boost::dynamic_pointer_cast<CNumericParameter>(m_definition.GetParameter(i));
+    if (p && p->IsReal()) out.push_back(p);
+  }
+  return out;
+}
 
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
   if (m_view) m_view->SetProgress(fraction, total);

@@ -38,6 +38,7 @@
 #include "study/run/run_controller.h"
 #include "study/run/scenario_table.h"
 
+class CNumericParameter;
 class CParametricStudyDlg;
 class CStudyRunner;
 class ExperimentData;
@@ -485,6 +486,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
 
   // State read by tests and the batch job.
   study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
+  /// The study's real numeric parameters in study order.
+  std::vector<boost::shared_ptr<CNumericParameter>> GetRealParameters();
   ICalculationController& GetRunController() { return *m_runController; }
   const CZNQString& GetTitle() const { return m_title; }
   bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
