@@ -58,22 +58,22 @@ CCalibrationRowHandlers::CCalibrationRowHandlers(CScenarioTable& table, ICalibra
                                                  ModeSource mode, FlyoutSource flyout)
     : m_table(table), m_calibration(calibration), m_mode(std::move(mode)), m_flyout(std::move(flyout)) {
   // Rows appended at the end (generated experiments) are new rows as much as inserted ones.
-  m_connections.emplace_back(table.ConnectScenarioAdded([this](int row) { OnScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioInserted([this](int row) { OnScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioChanged([this](int row) { OnScenarioChanged(row); }));
-  m_connections.emplace_back(table.ConnectScenarioRemoved([this](int row) { OnScenarioRemoved(row); }));
+  m_connections.emplace_back(table.ConnectScenarioAdded([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(table.ConnectScenarioInserted([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(table.ConnectScenarioChanged([this](int row) { OnCalibrationScenarioChanged(row); }));
+  m_connections.emplace_back(table.ConnectScenarioRemoved([this](int row) { OnCalibrationScenarioRemoved(row); }));
 }
 
 CCalibrationRowHandlers::~CCalibrationRowHandlers() = default;
 
-void CCalibrationRowHandlers::OnScenarioInserted(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioInserted(int row) {
   if (Active()) m_calibration.AddScenario(m_table.GetScenario(row), row, Flyout());
 }
 
-void CCalibrationRowHandlers::OnScenarioChanged(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioChanged(int row) {
   if (Active()) m_calibration.UpdateScenario(m_table.GetScenario(row), row, Flyout());
 }
 
-void CCalibrationRowHandlers::OnScenarioRemoved(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioRemoved(int row) {
   if (Active()) m_calibration.RemoveScenario(row, Flyout());
 }

@@ -86,9 +86,9 @@ class CCalibrationRowHandlers {
                           FlyoutSource flyout);
   ~CCalibrationRowHandlers();
 
-  void OnScenarioInserted(int row);
-  void OnScenarioChanged(int row);
-  void OnScenarioRemoved(int row);
+  void OnCalibrationScenarioInserted(int row);
+  void OnCalibrationScenarioChanged(int row);
+  void OnCalibrationScenarioRemoved(int row);
 
  private:
   bool Active() const { return m_mode && m_mode() == modeCalibration; }
