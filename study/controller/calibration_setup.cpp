@@ -58,10 +58,14 @@ CCalibrationRowHandlers::CCalibrationRowHandlers(CScenarioTable& table, ICalibra
                                                  ModeSource mode, FlyoutSource flyout)
     : m_table(table), m_calibration(calibration), m_mode(std::move(mode)), m_flyout(std::move(flyout)) {
   // Rows appended at the end (generated experiments) are new rows as much as inserted ones.
-  m_connections.emplace_back(table.ConnectScenarioAdded([this](int row) { OnCalibrationScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioInserted([this](int row) { OnCalibrationScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioChanged([this](int row) { OnCalibrationScenarioChanged(row); }));
-  m_connections.emplace_back(table.ConnectScenarioRemoved([this](int row) { OnCalibrationScenarioRemoved(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioAdded([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioInserted([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioChanged([this](int row) { OnCalibrationScenarioChanged(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioRemoved([this](int row) { OnCalibrationScenarioRemoved(row); }));
 }
 
 CCalibrationRowHandlers::~CCalibrationRowHandlers() = default;
