@@ -40,9 +40,9 @@ bool IsDefinitelyLess(double a, double b, double tolerance);
 /// Base of the seven kinds: a cache of the values last generated and its generated flag.
 class CVariation {
  public:
-  virtual ~CVariation() = default;
   /// A new variation of the same kind and settings (the cache is not copied).
   virtual boost::shared_ptr<CVariation> Clone() const = 0;
+  virtual ~CVariation() = default;
   virtual VaristadVariationType GetKind() const = 0;
   /// A new flyout of the kind for the dialog and parameter; throws boost::bad_weak_ptr when
   /// this variation is not held by a shared pointer. The caller owns the result.
