@@ -21,9 +21,9 @@ using namespace controller_strings;
 namespace {
 
 /// The controller lent to the surface builder for the length of one build.
-class SurfaceCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
+class CreateResponseSurfaceCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
  public:
-  explicit SurfaceCallbacks(CParametricStudyDlg& study) : m_study(study) {}
+  explicit CreateResponseSurfaceCallbacks(CParametricStudyDlg& study) : m_study(study) {}
   bool GetStudyFolder(std::wstring& folder) override {
     std::wstring why;
     const auto path = m_study.Runner().StudyFolder(why);
@@ -122,7 +122,7 @@ void CParametricStudyDlg::OnCharacterizationSurfaceUpdated() {
 }
 
 void CParametricStudyDlg::BuildCharacterizationSurfaces() {
-  SurfaceCallbacks callbacks(*this);
+  CreateResponseSurfaceCallbacks callbacks(*this);
   fmu::CreateResponseSurface(callbacks, CharacterizationTable());
 }
 
