@@ -45,7 +45,8 @@ TEST(ModelSlots, AParameterValuesOperationsFollowItsDestructor) {
 }
 
 TEST(ModelSlots, ASolvableValueGivesItsTextAfterItsDestructor) {
-  EXPECT_EQ(TableEntry(&CSolvableValue::GetText), 2);
+  EXPECT_EQ(TableEntry(&CSolvableValue<double>::GetText), 2);
+  EXPECT_EQ(TableEntry(&CSolvableValue<CZNQString>::GetText), 2);
 }
 
 }  // namespace
