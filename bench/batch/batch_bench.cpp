@@ -79,7 +79,7 @@ boost::shared_ptr<CNumericParameter> Parameter(bool power, const double* values)
   auto p = CNumericParameter::Create(
       def, CNumber(power ? 8 : 10, units),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, values[0],
-      VARIATION_DISCRETE);
+      vtDiscrete);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>(values, values + 8)));
   return p;
 }

@@ -29,7 +29,7 @@ inline boost::shared_ptr<CNumericParameter> LengthParameter(const std::wstring& 
   return CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
-      VARIATION_MIN_MAX_N);
+      vtMinMaxN);
 }
 
 /// Stand-in solver runs under `root` that ended: their event files' last line is the "end"

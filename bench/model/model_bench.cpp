@@ -49,7 +49,7 @@ std::vector<boost::shared_ptr<CNumericParameter>> TenParameters() {
                                            CNumericParameter::INCLUSIVE, -1e6, CNumericParameter::EXCLUSIVE,
                                            1e7};
     auto p = CNumericParameter::Create(Def(i), CNumber(znq_units::kind_length, Units()), limits, 1,
-                                       VARIATION_DISCRETE);
+                                       vtDiscrete);
     switch (i % 4) {
       case 0:
         p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, 1, kScenarios));
@@ -93,7 +93,7 @@ struct Entities {
   Entities() {
     for (int i = 0; i < kEntities; ++i) {
       auto p = CNumericParameter::Create(Def(i), CNumber(znq_units::kind_length, Units()), {}, i * 0.25,
-                                         VARIATION_MIN_MAX_N);
+                                         vtMinMaxN);
       p->SetVariation(boost::make_shared<CVariationMinMaxN>(0, i + 1, 5));  // a real range: min = max is refused on load
       parameters.push_back(p);
       auto g = CGoal::Create(CNumber(znq_units::kind_temperature, Units()),

@@ -33,7 +33,7 @@ class ZeroTimeStudy : public ICalculationControllerEventsHandler {
     out.port = port;
     out.cores = out.cpuLimit = kSolvers;
     out.memory = 16;
-    return kComputerOk;
+    return ccsConnected;
   }};
   StudyOptions options;
   ICalculationController* controller = nullptr;

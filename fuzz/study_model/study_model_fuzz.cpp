@@ -42,7 +42,7 @@ void Use(const boost::shared_ptr<CParameter>& parameter, CStudySaver& saver) {
   if (auto numeric = boost::dynamic_pointer_cast<CNumericParameter>(parameter)) {
     for (double v : {0.0, -1.0, 1e10, -2.5}) numeric->CheckValue(v);
     numeric->GetLimitsText();
-    numeric->ChangeVariationKind(VARIATION_DISCRETE);
+    numeric->ChangeVariationKind(vtDiscrete);
   }
   saver.SaveStudyParameter(parameter);
 }

@@ -710,10 +710,10 @@ void ComputerList::AddComputer(const std::wstring& name) {
     }
   VaristadComputer record;
   switch (m_tester(CZNQString(name.c_str()), port, record)) {
-    case kComputerNoAnswer:
+    case ccsNotConnected:
       Message(ReplaceFirst(services::LoadUIString(7075), services::ProductNameWithYear()));
       return;
-    case kComputerRefused:
+    case ccsNoDescription:
       Message(ReplaceFirst(services::LoadUIString(7076), services::ProductNameWithYear()));
       return;
     default:

@@ -197,17 +197,17 @@ ParamList::ParamList(Tab& owner)
 
 const wchar_t* ParamList::KindBitmap(int kind) {
   switch (kind) {
-    case VARIATION_DISCRETE:
-    case VARIATION_CONST:
+    case vtDiscrete:
+    case vtConst:
       return L"IDB_A_EDIT_PARAM";
-    case VARIATION_MIN_MAX_STEP:
+    case vtMinMaxStep:
       return L"IDB_A_PS_VT_MINMAXSTEP";
-    case VARIATION_MIN_MAX_N:
+    case vtMinMaxN:
       return L"IDB_A_PS_VT_MINMAXN";
-    case VARIATION_STEP_OUT:
+    case vtStepOut:
       return L"IDB_A_PS_VT_STEPOUT";
-    case VARIATION_MIN_MAX:
-    case VARIATION_VANTOR_MIN_MAX:
+    case vtMinMax:
+    case vtVANTORMinMax:
       return L"IDB_A_PS_VT_MINMAX";
     default:
       return nullptr;
@@ -216,21 +216,21 @@ const wchar_t* ParamList::KindBitmap(int kind) {
 
 std::wstring ParamList::KindText(int kind) {
   switch (kind) {
-    case VARIATION_DISCRETE: return PanelText(6310);
-    case VARIATION_MIN_MAX_STEP: return PanelText(6311);
-    case VARIATION_MIN_MAX_N: return PanelText(6312);
-    case VARIATION_STEP_OUT: return PanelText(6313);
-    case VARIATION_MIN_MAX:
-    case VARIATION_VANTOR_MIN_MAX: return PanelText(6415);
-    case VARIATION_CONST: return PanelText(45149);
+    case vtDiscrete: return PanelText(6310);
+    case vtMinMaxStep: return PanelText(6311);
+    case vtMinMaxN: return PanelText(6312);
+    case vtStepOut: return PanelText(6313);
+    case vtMinMax:
+    case vtVANTORMinMax: return PanelText(6415);
+    case vtConst: return PanelText(45149);
     default: return std::to_wstring(kind);
   }
 }
 
 std::wstring ParamList::KindList() {
   std::wstring list;
-  for (const int kind : {VARIATION_DISCRETE, VARIATION_MIN_MAX_STEP, VARIATION_MIN_MAX_N, VARIATION_STEP_OUT,
-                         VARIATION_MIN_MAX, VARIATION_VANTOR_MIN_MAX, VARIATION_CONST})
+  for (const int kind : {vtDiscrete, vtMinMaxStep, vtMinMaxN, vtStepOut,
+                         vtMinMax, vtVANTORMinMax, vtConst})
     list += (list.empty() ? L"#" : L"|#") + std::to_wstring(kind) + L";" + KindText(kind);
   return list;
 }

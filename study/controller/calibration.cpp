@@ -312,7 +312,7 @@ bool CCalibration::LoadMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
 
 double CCalibration::GetCalibratedValue() {
   if (!m_calibrated) return 0;
-  if (m_calibrated->GetVariationKind() == VARIATION_CONST) {
+  if (m_calibrated->GetVariationKind() == vtConst) {
     if (auto variation = m_calibrated->CloneVariation()) {
       const auto& values = variation->GetValues();
       if (!values.empty()) return values[0];
@@ -345,7 +345,7 @@ std::wstring CCalibration::GetGoalHistoryPath(const CScenario& scenario) {
       break;
     }
   }
-  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || m_measuredGoalName.IsEmpty())
+  if (!scenario.projectFiles || scenario.projectFiles->folder.empty() || !HasMeasuredGoalName())
     return {};
   return platform::WidePath(platform::PathFromWide(scenario.projectFiles->folder) / "Goals.DAT" /
                             platform::PathFromWide(GoalHistoryFileName(m_measuredGoalName.str()) + L".txt"));
@@ -366,7 +366,7 @@ bool CCalibration::Validate(std::wstring& message) const {
   auto add = [&](int id) { message += L"\n \u2022" + ControllerText(id).str(); };
   if (!(transientTime > 0)) add(kCalibrationNoTransientTime);
   if (!m_calibrated) add(kCalibrationNoParameter);
-  if (m_measuredGoalName.IsEmpty()) add(kCalibrationNoMeasuredGoal);
+  if (!HasMeasuredGoalName()) add(kCalibrationNoMeasuredGoal);
   return message.size() == plain;
 }
 
@@ -391,7 +391,7 @@ void CCalibration::EnsureCalibrationParameter() {
     return;
   }
   if (!m_hostParameter) return;
-  m_hostParameter->ChangeVariationKind(VARIATION_CONST);  // the calibrated value is one constant
+  m_hostParameter->ChangeVariationKind(vtConst);  // the calibrated value is one constant
   const int before = m_definition->GetParameterCount();
   m_definition->AddParameter(m_hostParameter);
   if (m_definition->GetParameterCount() == before) return;  // the list refused it
@@ -489,9 +489,9 @@ bool CCalibration::MakeJob(const ScenarioPtr& scenario, int index, Job& job) {
     const auto variation = parameter ? parameter->CloneVariation() : boost::shared_ptr<CVariation>();
     if (!variation || !numeric) continue;
     const double x = numeric->GetDouble();
-    if (variation->GetKind() == VARIATION_MIN_MAX) {
+    if (variation->GetKind() == vtMinMax) {
       job.parameterValues.push_back(ToParameterDisplayUnits(value, x));
-    } else if (variation->GetKind() == VARIATION_DISCRETE) {
+    } else if (variation->GetKind() == vtDiscrete) {
       const auto& listed = variation->GetValues();
       const auto at = std::find(listed.begin(), listed.end(), x);
       if (at != listed.end()) job.parameterValues.push_back(static_cast<double>(at - listed.begin()));
@@ -597,8 +597,8 @@ const TransientCurves* CCalibration::ExperimentCurves(int row) const {
   return nullptr;
 }
 
-void CCalibration::OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
-                                       const UnitsConverterPtr& converter) {
+void CCalibration::BrowseMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
+                                     const UnitsConverterPtr& converter) {
   if (!flyout || !converter || !chooseFile) return;
   const std::wstring chosen = chooseFile(m_measurementPath);
   if (chosen.empty()) return;
@@ -611,7 +611,7 @@ std::vector<ExperimentFit> ComputeExperimentFits(CCalibration& calibration, CSce
                                                  const UnitsConverterPtr& converter) {
   std::vector<ExperimentFit> fits;
   if (!flyout || !converter) return fits;
-  if (!calibration.HasMeasuredCurves()) calibration.OpenMeasurementFile(flyout, converter);
+  if (!calibration.HasMeasuredCurves()) calibration.BrowseMeasurement(flyout, converter);
   if (!calibration.HasMeasuredCurves()) return fits;
   const double extent = flyout->GetExtent();
   for (const auto& e : calibration.Experiments())

@@ -174,8 +174,8 @@ class CCalibration : public ICalibrationSetup {
                     bool includeMeasured);
 
   // ICalibrationSetup
-  bool HasCalibratedStudyParameter() const override { return static_cast<bool>(m_calibrated); }
-  bool HasCalibratedHostParameter() const override { return static_cast<bool>(m_hostParameter); }
+  bool HasCalibratedParameter() const override { return static_cast<bool>(m_calibrated); }
+  bool HasHostCalibrationParameter() const override { return static_cast<bool>(m_hostParameter); }
   void SetCalibrationParameter(const boost::shared_ptr<CParameter>& parameter) override {
     m_hostParameter = parameter;
   }
@@ -195,8 +195,8 @@ class CCalibration : public ICalibrationSetup {
   void RemoveScenario(int row, IZNQParametricStudyFlyoutCalibration* flyout) override {
     RemoveExperiment(row, flyout);
   }
-  void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
-                           const UnitsConverterPtr& converter) override;
+  void BrowseMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
+                         const UnitsConverterPtr& converter) override;
   /// Draws the chosen experiments (list positions) and, when asked, the measurement into the
   /// calibration chart; nothing when the panel has no chart.
   void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,

@@ -22,8 +22,8 @@ HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibrat
                                   const std::vector<boost::shared_ptr<CGoal>>& goals) {
   HostRequestResult result;
   if (mode != modeCalibration) return result;
-  if (!calibration.HasCalibratedStudyParameter()) {
-    if (!calibration.HasCalibratedHostParameter()) {
+  if (!calibration.HasCalibratedParameter()) {
+    if (!calibration.HasHostCalibrationParameter()) {
       std::vector<boost::shared_ptr<CParameter>> read;
       std::set<boost::shared_ptr<CParameter>> mains;
       result = RunHostRequest(
@@ -40,7 +40,7 @@ HostRequestResult InitCalibration(VaristadMode mode, ICalibrationSetup& calibrat
     }
     calibration.EnsureCalibrationParameter();
   }
-  if (!calibration.GetMeasuredGoalName().IsEmpty()) return result;
+  if (calibration.HasMeasuredGoalName()) return result;
   const CZNQString measured = FirstMeasuredGoalName(goals);
   if (!measured.IsEmpty()) calibration.SetMeasuredGoalName(measured);
   return result;
@@ -51,29 +51,33 @@ void OpenCalibrationMeasurement(ICalibrationSetup& calibration, const UnitsConve
                                 IZNQParametricStudyFlyoutCalibration* flyout) {
   UnitsConverterPtr units = converter;
   if (!units && onUnitsChanged) units = onUnitsChanged();
-  calibration.OpenMeasurementFile(flyout, units);
+  calibration.BrowseMeasurement(flyout, units);
 }
 
 CCalibrationRowHandlers::CCalibrationRowHandlers(CScenarioTable& table, ICalibrationSetup& calibration,
                                                  ModeSource mode, FlyoutSource flyout)
     : m_table(table), m_calibration(calibration), m_mode(std::move(mode)), m_flyout(std::move(flyout)) {
   // Rows appended at the end (generated experiments) are new rows as much as inserted ones.
-  m_connections.emplace_back(table.ConnectScenarioAdded([this](int row) { OnScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioInserted([this](int row) { OnScenarioInserted(row); }));
-  m_connections.emplace_back(table.ConnectScenarioChanged([this](int row) { OnScenarioChanged(row); }));
-  m_connections.emplace_back(table.ConnectScenarioRemoved([this](int row) { OnScenarioRemoved(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioAdded([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioInserted([this](int row) { OnCalibrationScenarioInserted(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioChanged([this](int row) { OnCalibrationScenarioChanged(row); }));
+  m_connections.emplace_back(
+      table.ConnectScenarioRemoved([this](int row) { OnCalibrationScenarioRemoved(row); }));
 }
 
 CCalibrationRowHandlers::~CCalibrationRowHandlers() = default;
 
-void CCalibrationRowHandlers::OnScenarioInserted(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioInserted(int row) {
   if (Active()) m_calibration.AddScenario(m_table.GetScenario(row), row, Flyout());
 }
 
-void CCalibrationRowHandlers::OnScenarioChanged(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioChanged(int row) {
   if (Active()) m_calibration.UpdateScenario(m_table.GetScenario(row), row, Flyout());
 }
 
-void CCalibrationRowHandlers::OnScenarioRemoved(int row) {
+void CCalibrationRowHandlers::OnCalibrationScenarioRemoved(int row) {
   if (Active()) m_calibration.RemoveScenario(row, Flyout());
 }

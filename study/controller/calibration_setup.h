@@ -31,14 +31,15 @@ inline constexpr int kMeasuredGoalUnits = 20;
 class ICalibrationSetup {
  public:
   virtual ~ICalibrationSetup() = default;
-  virtual bool HasCalibratedStudyParameter() const = 0;
-  virtual bool HasCalibratedHostParameter() const = 0;
+  virtual bool HasCalibratedParameter() const = 0;
+  virtual bool HasHostCalibrationParameter() const = 0;
   /// The calibrated host parameter (empty clears it).
   virtual void SetCalibrationParameter(const boost::shared_ptr<CParameter>& parameter) = 0;
   /// Finds or adds the study parameter for the calibrated host parameter.
   virtual void EnsureCalibrationParameter() = 0;
   /// Empty while not set.
   virtual CZNQString GetMeasuredGoalName() const = 0;
+  bool HasMeasuredGoalName() const { return !GetMeasuredGoalName().IsEmpty(); }
   virtual void SetMeasuredGoalName(const CZNQString& name) = 0;
   /// Each does nothing when the flyout is null (the first two also for an empty scenario).
   virtual void AddScenario(const boost::shared_ptr<CScenario>& scenario, int row,
@@ -47,8 +48,8 @@ class ICalibrationSetup {
                               IZNQParametricStudyFlyoutCalibration* flyout) = 0;
   virtual void RemoveScenario(int row, IZNQParametricStudyFlyoutCalibration* flyout) = 0;
   /// Asks the user for the measurement file and loads it; nothing without converter or flyout.
-  virtual void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration* flyout,
-                                   const UnitsConverterPtr& converter) = 0;
+  virtual void BrowseMeasurement(IZNQParametricStudyFlyoutCalibration* flyout,
+                                 const UnitsConverterPtr& converter) = 0;
   /// Draws the chosen experiments' curves into the calibration tab's chart.
   virtual void BuildCurves(IZNQParametricStudyUI* view, const znq_shared_array<int>& experiments,
                            bool flag) = 0;
@@ -85,9 +86,9 @@ class CCalibrationRowHandlers {
                           FlyoutSource flyout);
   ~CCalibrationRowHandlers();
 
-  void OnScenarioInserted(int row);
-  void OnScenarioChanged(int row);
-  void OnScenarioRemoved(int row);
+  void OnCalibrationScenarioInserted(int row);
+  void OnCalibrationScenarioChanged(int row);
+  void OnCalibrationScenarioRemoved(int row);
 
  private:
   bool Active() const { return m_mode && m_mode() == modeCalibration; }

@@ -21,9 +21,9 @@ using namespace controller_strings;
 namespace {
 
 /// The controller lent to the surface builder for the length of one build.
-class SurfaceCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
+class CreateResponseSurfaceCallbacks : public fmu::ICreateResponseSurfaceCallbacks {
  public:
-  explicit SurfaceCallbacks(CParametricStudyDlg& study) : m_study(study) {}
+  explicit CreateResponseSurfaceCallbacks(CParametricStudyDlg& study) : m_study(study) {}
   bool GetStudyFolder(std::wstring& folder) override {
     std::wstring why;
     const auto path = m_study.Runner().StudyFolder(why);
@@ -74,7 +74,7 @@ CZNQString CParametricStudyDlg::GetCharacterizationErrorText(unsigned code) {
 bool CParametricStudyDlg::CheckEmptyRanges() {
   std::wstring list;
   for (const auto& parameter : m_definition.Parameters()) {
-    if (!parameter || parameter->GetVariationKind() != VARIATION_MIN_MAX) continue;
+    if (!parameter || parameter->GetVariationKind() != vtMinMax) continue;
     const auto variation = parameter->CloneVariation();
     if (!variation) continue;
     const auto& values = variation->GetValues();
@@ -122,7 +122,7 @@ void CParametricStudyDlg::OnCharacterizationSurfaceUpdated() {
 }
 
 void CParametricStudyDlg::BuildCharacterizationSurfaces() {
-  SurfaceCallbacks callbacks(*this);
+  CreateResponseSurfaceCallbacks callbacks(*this);
   fmu::CreateResponseSurface(callbacks, CharacterizationTable());
 }
 

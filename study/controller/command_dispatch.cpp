@@ -184,25 +184,25 @@ void CParametricStudyDlg::OnButton(VaristadButton button) {
       SaveSettingsAs();
       break;
     case btnVariationDiscrete:
-      SwitchVariationKind(VARIATION_DISCRETE);
+      SwitchVariationKind(vtDiscrete);
       break;
     case btnVariationMinMaxN:
-      SwitchVariationKind(VARIATION_MIN_MAX_N);
+      SwitchVariationKind(vtMinMaxN);
       break;
     case btnVariationMinMaxStep:
-      SwitchVariationKind(VARIATION_MIN_MAX_STEP);
+      SwitchVariationKind(vtMinMaxStep);
       break;
     case btnVariationStepOut:
-      SwitchVariationKind(VARIATION_STEP_OUT);
+      SwitchVariationKind(vtStepOut);
       break;
     case btnVariationMinMax:
-      SwitchVariationKind(VARIATION_MIN_MAX);
+      SwitchVariationKind(vtMinMax);
       break;
     case btnVariationConst:
-      SwitchVariationKind(VARIATION_CONST);
+      SwitchVariationKind(vtConst);
       break;
     case btnVariationVANTORMinMax:
-      SwitchVariationKind(VARIATION_VANTOR_MIN_MAX);
+      SwitchVariationKind(vtVANTORMinMax);
       break;
     case btnSystemLink:
     case btnReserved22:
@@ -252,7 +252,7 @@ void CParametricStudyDlg::FinishParameterEdit(bool applied) {
     definitionChanged = true;
     parameterValuesChanged = true;
     if (m_savedVariation && parameter->GetVariationKind() != m_savedVariation->GetKind() &&
-        (parameter->GetVariationKind() == VARIATION_CONST || m_savedVariation->GetKind() == VARIATION_CONST))
+        (parameter->GetVariationKind() == vtConst || m_savedVariation->GetKind() == vtConst))
       constantChanged = true;
     refresh = true;
   } else if (m_savedVariation) {
@@ -536,7 +536,7 @@ bool CParametricStudyDlg::CombineParameterSet(const std::vector<boost::shared_pt
     return false;
   }
   for (const auto& p : singles)
-    if (p->GetVariationKind() != VARIATION_DISCRETE &&
+    if (p->GetVariationKind() != vtDiscrete &&
         Ask(ControllerText(kCombineMakesDiscrete), mboYesNo) != mbrYes)
       return false;
   boost::shared_ptr<CComplexParameter> group = groups.empty() ? CComplexParameter::Create() : groups.front();
@@ -602,14 +602,18 @@ void CParametricStudyDlg::ScenarioTabActivated() {
   if (m_mode == modeCharacterization) m_table.ResetScenarios();
 }
 
+bool CParametricStudyDlg::CanChangeMode(VaristadMode mode, int& answer) {
+  if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return false;
+  if (IsRunning()) return false;  // refused before any question
+  answer = ConfirmScenarioReset(4);
+  if (answer != 2) return true;
+  if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
+  return false;
+}
+
 void CParametricStudyDlg::SetStudyMode(VaristadMode mode) {
-  if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return;
-  if (IsRunning()) return;  // refused before any question
-  const int answer = ConfirmScenarioReset(4);
-  if (answer == 2) {
-    if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
-    return;
-  }
+  int answer = 0;
+  if (!CanChangeMode(mode, answer)) return;
   ChangeStudyMode(mode);
   RebuildScenarioTable(4, answer == 1 ? 1 : 0);
   // The mode decides which selections may be grouped, removed or edited.
@@ -673,7 +677,7 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
     TrimForMode();
     InitCalibration();
   }
-  RecreateRunController();
+  CreateCalculationController();
   UpdateTabsForMode();
 }
 

@@ -35,21 +35,21 @@ int GetStandAloneSolverPort() {
   return port > 0 && port <= 65535 ? static_cast<int>(port) : kDefaultSolverPort;
 }
 
-ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString& host, int port,
-                                                               VaristadComputer& out) {
+ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputerConnection(const CZNQString& host, int port,
+                                                                         VaristadComputer& out) {
   // The list's row for a new computer names no computer: no answer, the record untouched.
-  if (ToDisplayComputerName(host) == PlaceholderComputerName()) return kComputerNoAnswer;
+  if (ToDisplayComputerName(host) == PlaceholderComputerName()) return ccsNotConnected;
   if (ToMachineComputerName(host).CompareNoCase(GetLocalMachineName()) == 0) {
     out = LocalComputerRecord();
     out.port = port;
-    return kComputerOk;
+    return ccsConnected;
   }
   platform::core::IZNQSystem* system = m_runner ? m_runner->System() : nullptr;
-  if (!system) return kComputerNoAnswer;
+  if (!system) return ccsNotConnected;
   const auto remote = system->ConnectDispatcher(platform::ToUtf8(ToMachineComputerName(host).str()), port);
-  if (!remote) return kComputerNoAnswer;
+  if (!remote) return ccsNotConnected;
   std::wstring refusal;
-  if (remote->GetError(refusal)) return kComputerRefused;
+  if (remote->GetError(refusal)) return ccsNoDescription;
   VaristadComputer record;
   record.name = ToDisplayComputerName(host);
   record.port = port;
@@ -59,11 +59,12 @@ ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestComputer(const CZNQString&
   record.memory = MemoryGiB(remote->MemoryBytes());
   record.blocked = false;
   out = record;
-  return kComputerOk;
+  return ccsConnected;
 }
 
 ZNQ_ComputerConnectionStatus CParametricStudyDlg::TestLocalComputer(VaristadComputer& out) {
-  return TestComputer(ToDisplayComputerName(GetLocalMachineName()), GetStandAloneSolverPort(), out);
+  return TestComputerConnection(ToDisplayComputerName(GetLocalMachineName()), GetStandAloneSolverPort(),
+                                out);
 }
 
 VaristadComputer CParametricStudyDlg::LocalComputerRecord() {

@@ -16,7 +16,7 @@ namespace {
 constexpr int kReadyText = 236;
 
 bool IsMinMax(const boost::shared_ptr<CParameter>& parameter) {
-  return parameter && parameter->GetVariationKind() == VARIATION_MIN_MAX;
+  return parameter && parameter->GetVariationKind() == vtMinMax;
 }
 
 double DoubleOf(const ParamValuePtr& value) {

@@ -106,7 +106,7 @@ ParameterOffer OfferImport(VaristadMode mode, const OfferParameterList& read,
   }
   if (named && names.size() == 1 && offer.candidates.size() == 1) {
     const auto& only = offer.candidates.front();
-    if (mode == modeCalibration && only->Type == 504) only->ChangeVariationKind(VARIATION_CONST);
+    if (mode == modeCalibration && only->Type == 504) only->ChangeVariationKind(vtConst);
     offer.addDirectly = true;
   }
   return offer;

@@ -140,7 +140,7 @@ bool CParametricStudyDlg::CollectExperiments(ExperimentData& data, std::wstring&
     if (!scenario) continue;
     if (!scenario->armResults && scenario->projectFiles) {
       boost::shared_ptr<MorVANT::Data> results;
-      ReadProjectResults(CZNQString(ProjectFilePath(*scenario->projectFiles, ProjectFile::ResultsXml, false)), results);
+      ReadProjectResults(CZNQString(scenario->projectFiles->GetResultsXmlPath(false)), results);
       // Kept for the compare session and later exports.
       if (results) scenario->SetArmResults(results);
     }

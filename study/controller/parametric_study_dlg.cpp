@@ -25,6 +25,7 @@
 #include "study/controller/validation_checks.h"
 #include "study/controller/view_state.h"
 #include "study/model/group.h"
+#include "study/model/numeric_parameter.h"
 #include "study/model/solvable_value.h"
 #include "study/rsm/adapters/study_tables.h"
 #include "study/rsm/resource_library.h"
@@ -71,7 +72,7 @@ CParametricStudyDlg::CParametricStudyDlg()
       m_definitionViews([this] { return m_view; }),
       m_definition(&m_definitionViews),
       m_pool([this](const CZNQString& host, int port, VaristadComputer& out) {
-        return TestComputer(host, port, out);
+        return TestComputerConnection(host, port, out);
       }),
       m_calibration(std::make_unique<CCalibration>()) {
   WireUnits();
@@ -675,6 +676,15 @@ bool CParametricStudyDlg::PrepareStudyFolder(CZNQString& folder) {
 
 void CParametricStudyDlg::UpdateResults() { m_runner->UpdateResults(); }
 
+std::vector<boost::shared_ptr<CNumericParameter>> CParametricStudyDlg::GetRealParameters() {
+  std::vector<boost::shared_ptr<CNumericParameter>> out;
+  for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
+    const auto p = boost::dynamic_pointer_cast<CNumericParameter>(m_definition.GetParameter(i));
+    if (p && p->IsReal()) out.push_back(p);
+  }
+  return out;
+}
+
 void CParametricStudyDlg::SetProgress(double fraction, int total) {
   if (m_view) m_view->SetProgress(fraction, total);
 }
@@ -692,7 +702,7 @@ void CParametricStudyDlg::SetStatusText(const wchar_t* text) {
 // The engine's run controller of study mode 6, with the study's name and folder (run_control.cpp).
 std::unique_ptr<ICalculationController> MakeEngineRunController(CParametricStudyDlg& study);
 
-void CParametricStudyDlg::RecreateRunController() {
+void CParametricStudyDlg::CreateCalculationController() {
   if (m_mode == modeVANTOR) {
     m_runController = MakeEngineRunController(*this);
     return;

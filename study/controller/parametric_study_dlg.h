@@ -38,6 +38,7 @@
 #include "study/run/run_controller.h"
 #include "study/run/scenario_table.h"
 
+class CNumericParameter;
 class CParametricStudyDlg;
 class CStudyRunner;
 class ExperimentData;
@@ -386,6 +387,11 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   bool BuildSettingsTree(CZNQProjectSettings& root, std::vector<std::wstring>& failures);
   /// Turns a loaded tree into the study. False, with the study untouched, when it is refused.
   bool ApplySettingsTree(const CZNQProjectSettings& root, std::wstring& why);
+  /// The whole study as settings text in bytes (no file is written); false when part of it
+  /// could not be saved.
+  bool WriteSettingsFile(znq_shared_array<char>& bytes);
+  /// Reads settings text and applies it; false, with the study untouched, when refused.
+  bool ReadSettingsFile(const znq_shared_array<char>& bytes);
   /// Saves the study as a settings file, written atomically.
   bool SaveSettingsToFile(const std::wstring& path, std::wstring& why);
   /// Loads a settings file; a damaged or refused file leaves the study as it was.
@@ -480,6 +486,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
 
   // State read by tests and the batch job.
   study_run::CStudyDefinition& GetStudyDefinition() { return m_definition; }
+  /// The study's real numeric parameters in study order.
+  std::vector<boost::shared_ptr<CNumericParameter>> GetRealParameters();
   ICalculationController& GetRunController() { return *m_runController; }
   const CZNQString& GetTitle() const { return m_title; }
   bool scenariosEdited = false, parametersChanged = false, parameterValuesChanged = false,
@@ -584,7 +592,10 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Makes the adapters the units work through and binds the host link; called once.
   void WireUnits();
   void OpenFlyout(const FlyoutRequest& request);
-  void RecreateRunController();
+  void CreateCalculationController();
+  /// False for the current or an unknown mode and while running; otherwise the scenario-reset
+  /// question (answer) decides, and a cancel shows the mode that stays.
+  bool CanChangeMode(VaristadMode mode, int& answer);
   /// initCalibration false: a load sets the calibration up itself once the study is read.
   void ChangeStudyMode(VaristadMode mode, bool initCalibration = true);
   /// Goal optimisation keeps one parameter and one goal; a characterization no goal.
@@ -606,7 +617,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
  public:
   /// This computer answers at once; others through the product core's link to their
   /// dispatcher: 0 with the record filled, 1 no answer, 2 refused (the record untouched).
-  ZNQ_ComputerConnectionStatus TestComputer(const CZNQString& host, int port, VaristadComputer& out);
+  ZNQ_ComputerConnectionStatus TestComputerConnection(const CZNQString& host, int port,
+                                                      VaristadComputer& out);
   /// This computer tested as any computer is, on the product's dispatcher port.
   ZNQ_ComputerConnectionStatus TestLocalComputer(VaristadComputer& out);
 

@@ -132,7 +132,7 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
     return false;
   }
   scenario->projectFiles = files;
-  const std::wstring path = ProjectFilePath(*files, ProjectFile::ResultsXml, false);
+  const std::wstring path = files->GetResultsXmlPath(false);
   std::map<CZNQString, double> goals;
   if (!ReadProjectGoals(CZNQString(path), goals)) {
     why = L"the results file cannot be read: " + path;

@@ -221,12 +221,16 @@ std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInNewConfiguratio
   return project;
 }
 
+std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeProjectInNewConfigurationVariant(
+    int row, std::shared_ptr<core::IZNQConfiguration>& configuration, std::vector<std::wstring>& problems) {
+  return MakeProjectInNewConfiguration(row + 1, true, configuration, problems);
+}
+
 std::shared_ptr<core::IZNQGUIProject> CStudyRunner::MakeScenarioProject(
     int row, std::shared_ptr<core::IZNQConfiguration>& configuration, std::vector<std::wstring>& problems) {
   configuration.reset();
   CScenarioTable& table = m_study.GetScenarioTable();
-  // Product variant 2 gives every project a configuration of its own.
-  if (IsProductVariant2()) return MakeProjectInNewConfiguration(row + 1, true, configuration, problems);
+  if (IsProductVariant2()) return MakeProjectInNewConfigurationVariant(row, configuration, problems);
   const auto host = HostProject();
   const auto scenario = table.GetScenario(row);
   if (!host || !scenario) return nullptr;

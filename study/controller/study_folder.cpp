@@ -166,25 +166,19 @@ bool CStudyFolder::GetStudyFolder(CZNQString& out) {
 }
 
 std::wstring ProjectFilePath(const CProjectFiles& files, ProjectFile which, bool relative) {
-  std::wstring path = relative ? std::wstring() : files.folder;
   switch (which) {
     case ProjectFile::Folder:
-      break;
+      return files.GetFolderPath(relative);
     case ProjectFile::BrpFolder:
-      path += L"/brp_files";
-      break;
+      return files.GetBrpFolderPath(relative);
     case ProjectFile::ResultsXml:
-      path += L"/project_results.xml";
-      break;
+      return files.GetResultsXmlPath(relative);
     case ProjectFile::SupportConfig:
-      path += L"/support_config.txt";
-      break;
+      return files.GetSupportConfigPath(relative);
     case ProjectFile::Kind24:
-      path += files.file1;
-      break;
+      return files.GetKind24FilePath(relative);
     case ProjectFile::Kind12:
-      path += files.file4;
-      break;
+      return files.GetKind12FilePath(relative);
   }
-  return path;
+  return files.GetFolderPath(relative);
 }

@@ -204,6 +204,11 @@ class CStudyRunner {
   std::shared_ptr<platform::core::IZNQGUIProject> MakeProjectInNewConfiguration(
       int number, bool uniqueAmongItems, std::shared_ptr<platform::core::IZNQConfiguration>& configuration,
       std::vector<std::wstring>& problems);
+  /// Product variant 2: every scenario project gets a configuration of its own, named apart
+  /// from the document's items too.
+  std::shared_ptr<platform::core::IZNQGUIProject> MakeProjectInNewConfigurationVariant(
+      int row, std::shared_ptr<platform::core::IZNQConfiguration>& configuration,
+      std::vector<std::wstring>& problems);
   bool SameGeometry(const ScenarioPtr& a, const ScenarioPtr& b) const;
 
   CParametricStudyDlg& m_study;

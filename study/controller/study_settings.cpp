@@ -61,12 +61,21 @@ bool CParametricStudyDlg::BuildSettingsTree(CZNQProjectSettings& root, std::vect
   return true;
 }
 
-long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
+bool CParametricStudyDlg::WriteSettingsFile(znq_shared_array<char>& bytes) {
   CZNQProjectSettings root;
   std::vector<std::wstring> failures;
   // A study that could not be saved whole is not reported as saved.
-  if (!BuildSettingsTree(root, failures)) return study_result::kFailed;
-  if (!WriteSettingsBytes(root, bytes)) return study_result::kFailed;
+  return BuildSettingsTree(root, failures) && WriteSettingsBytes(root, bytes);
+}
+
+bool CParametricStudyDlg::ReadSettingsFile(const znq_shared_array<char>& bytes) {
+  CZNQProjectSettings root;
+  std::wstring why;
+  return ReadSettingsBytes(bytes, root, why) && ApplySettingsTree(root, why);
+}
+
+long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
+  if (!WriteSettingsFile(bytes)) return study_result::kFailed;
   // The saved study no longer refers to removed scenarios: their removal is committed.
   if (m_backups) m_backups->DiscardBackups();
   return study_result::kDone;
@@ -74,10 +83,7 @@ long CParametricStudyDlg::SaveSettings(znq_shared_array<char>& bytes) {
 
 long CParametricStudyDlg::LoadSettings(const znq_shared_array<char>& bytes) {
   if (IsRunning()) return study_result::kFailed;
-  CZNQProjectSettings root;
-  std::wstring why;
-  if (!ReadSettingsBytes(bytes, root, why)) return study_result::kFailed;
-  return ApplySettingsTree(root, why) ? study_result::kDone : study_result::kFailed;
+  return ReadSettingsFile(bytes) ? study_result::kDone : study_result::kFailed;
 }
 
 bool CParametricStudyDlg::SaveSettingsToFile(const std::wstring& path, std::wstring& why) {

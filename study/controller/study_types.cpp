@@ -7,9 +7,9 @@ VaristadMode ModeFromSaved(std::int64_t value) {
 }
 
 VaristadVariationType GetDefaultVariationKind(VaristadMode mode) {
-  if (mode == modeWhatIf) return VARIATION_DISCRETE;
-  if (mode == modeVANTOR) return VARIATION_VANTOR_MIN_MAX;
-  return VARIATION_MIN_MAX;
+  if (mode == modeWhatIf) return vtDiscrete;
+  if (mode == modeVANTOR) return vtVANTORMinMax;
+  return vtMinMax;
 }
 
 bool IsControllerCommand(int value) {

@@ -87,11 +87,11 @@ bool CParametricStudyDlg::WriteTaskFile(const std::wstring& path) {
         out << " DisplayUnit=\"" << UnitsOf(*numeric) << "\" ";
     }
     const int kind = variation ? static_cast<int>(variation->GetKind()) : -1;
-    if (kind == VARIATION_DISCRETE) {
+    if (kind == vtDiscrete) {
       out << "type = \"Dependent\">" << eol << "\t<values>" << eol;
       for (double v : values) out << "\t\t<value>" << Number(v) << "</value>" << eol;
       out << "\t</values>" << eol << "</ProjectInputParameter>" << eol;
-    } else if (kind == VARIATION_MIN_MAX && !values.empty()) {
+    } else if (kind == vtMinMax && !values.empty()) {
       out << "lowerbound=\"" << Number(values.front()) << "\" upperbound=\"" << Number(values.back()) << "\"/>" << eol;
     } else {
       // Other kinds are listed by their values, so the reader can still take the range.

@@ -40,7 +40,7 @@ PlotEntityList PlotParameterColumns(const CScenarioTable& table) {
 }
 
 // Finds the axis's entity among the columns: at its index, else anywhere, else the first column.
-bool ResolvePlotAxis(AxisSelection& axis, const PlotEntityList& list) {
+bool ResolveAxis(AxisSelection& axis, const PlotEntityList& list) {
   if (axis.entity) {
     if (axis.index >= 0 && axis.index < static_cast<int>(list.size()) && list[axis.index] &&
         list[axis.index]->IsSame(axis.entity))
@@ -63,7 +63,7 @@ double PlotGoalValue(const ScenarioPtr& scenario, int goal) {
 }
 
 // Reads one saved axis; false when a required key or the entity is missing (what was read stays).
-bool LoadPlotAxis(CStudyLoader& loader, const CZNQProjectSettings& entry, AxisSelection& axis) {
+bool LoadAxis(CStudyLoader& loader, const CZNQProjectSettings& entry, AxisSelection& axis) {
   int kind = 0;
   if (!entry.GetInt(kPlotAxisKeys[0], kind)) return false;
   axis.kind = kind;
@@ -84,7 +84,7 @@ bool LoadPlotAxis(CStudyLoader& loader, const CZNQProjectSettings& entry, AxisSe
   return true;
 }
 
-CZNQProjectSettings SavePlotAxis(CStudySaver& saver, const AxisSelection& axis) {
+CZNQProjectSettings SaveAxis(CStudySaver& saver, const AxisSelection& axis) {
   CZNQProjectSettings node;
   node.SetValue(kPlotAxisKeys[0], static_cast<std::int32_t>(axis.kind));
   node.SetInt64(kPlotAxisKeys[1], static_cast<std::int64_t>(axis.index));
@@ -143,8 +143,8 @@ void CVantorPlots::SetAxis(int choice, int which) {
 }
 
 int CVantorPlots::ChoiceOf(AxisSelection& axis) const {
-  if (axis.kind == 1 && ResolvePlotAxis(axis, PlotGoalColumns(m_table))) return axis.index + m_firstGoalChoice;
-  if (axis.kind == 0 && ResolvePlotAxis(axis, PlotParameterColumns(m_table)))
+  if (axis.kind == 1 && ResolveAxis(axis, PlotGoalColumns(m_table))) return axis.index + m_firstGoalChoice;
+  if (axis.kind == 0 && ResolveAxis(axis, PlotParameterColumns(m_table)))
     return axis.index + m_firstParameterChoice;
   axis = AxisSelection{};
   return m_designNumberChoice;
@@ -269,17 +269,17 @@ znq_shared_array<znq_controls::ChartDataPtr> CVantorPlots::BuildCharts() {
 
 void CVantorPlots::SaveDependencyAxes(CStudySaver& saver, CZNQProjectSettings& node) const {
   std::vector<CZNQProjectSettings> axes;
-  for (const AxisSelection* axis : {&m_axis0, &m_axis1, &m_axis2, &m_axis3}) axes.push_back(SavePlotAxis(saver, *axis));
+  for (const AxisSelection* axis : {&m_axis0, &m_axis1, &m_axis2, &m_axis3}) axes.push_back(SaveAxis(saver, *axis));
   node.SetChildren(L"DependencyAxes", std::move(axes));
 }
 
 void CVantorPlots::LoadDependencyAxes(CStudyLoader& loader, const CZNQProjectSettings& node) {
   std::vector<CZNQProjectSettings> entries;
   if (!node.GetChildren(L"DependencyAxes", entries)) return;
-  if (entries.size() > 0) LoadPlotAxis(loader, entries[0], m_axis0);
-  if (entries.size() > 1) LoadPlotAxis(loader, entries[1], m_axis1);
+  if (entries.size() > 0) LoadAxis(loader, entries[0], m_axis0);
+  if (entries.size() > 1) LoadAxis(loader, entries[1], m_axis1);
   if (entries.size() > 3) {
-    LoadPlotAxis(loader, entries[2], m_axis2);
-    LoadPlotAxis(loader, entries[3], m_axis3);
+    LoadAxis(loader, entries[2], m_axis2);
+    LoadAxis(loader, entries[3], m_axis3);
   }
 }

@@ -107,7 +107,7 @@ void CComplexParameter::AddMember(const boost::shared_ptr<CParameter>& member) {
   m_members.push_back(member);
   member->ParamPrefix = GetParameterCount();
   member->IsSubParam = true;
-  if (member->GetVariationKind() != VARIATION_DISCRETE) member->ChangeVariationKind(VARIATION_DISCRETE);
+  if (member->GetVariationKind() != vtDiscrete) member->ChangeVariationKind(vtDiscrete);
 }
 
 void CComplexParameter::RemoveMember(const boost::shared_ptr<CParameter>& member) {

@@ -142,7 +142,7 @@ CZNQString CNumericParameter::GetValuesText() {
   const znq_shared_array<double> values = m_variation->GetValues();
   const int kind = m_variation->GetKind();
   CZNQString text;
-  if (kind == VARIATION_MIN_MAX || kind == VARIATION_VANTOR_MIN_MAX) {
+  if (kind == vtMinMax || kind == vtVANTORMinMax) {
     if (values.size() < 2) return {};
     CZNQString first, second;
     FormatValue(values[0], false, first);
@@ -195,12 +195,12 @@ ParamValueArray CNumericParameter::GetValues() {
 }
 
 int CNumericParameter::GetVariationKind() const {
-  return m_variation ? m_variation->GetKind() : VARIATION_CONST;
+  return m_variation ? m_variation->GetKind() : vtConst;
 }
 
 void CNumericParameter::ChangeVariationKind(int kind) {
   znq_shared_array<double> kept;
-  if (kind == VARIATION_DISCRETE && m_variation) {
+  if (kind == vtDiscrete && m_variation) {
     for (double v : m_variation->GetValues())
       if (CheckValue(v)) kept.push_back(v);
   }

@@ -16,7 +16,10 @@ struct VaristadGoalValue {
   CZNQString text;
 };
 
-/// A value of T with its solved state (0 not solved, 1 solved, other values: present).
+/// The solved state of a value: 0 not solved, 1 solved, other values: present.
+using value_status = int;
+
+/// A value of T with its solved state.
 template <class T>
 class CSolvableValue {
  public:
@@ -26,7 +29,7 @@ class CSolvableValue {
   const wchar_t* const valueKey = L"Value";
   const wchar_t* const stateKey = L"Solved";
   T value{};
-  int state = 0;
+  value_status state = 0;
 };
 
 /// A result summary item's text value in one scenario.

@@ -433,17 +433,17 @@ bool CVariationVANTORMinMax::SetSettings(double min, double max, double baseline
 
 boost::shared_ptr<CVariation> MakeVariation(VaristadVariationType kind, double x) {
   switch (kind) {
-    case VARIATION_DISCRETE:
+    case vtDiscrete:
       return boost::make_shared<CVariationDiscrete>(x);
-    case VARIATION_MIN_MAX_STEP:
+    case vtMinMaxStep:
       return boost::make_shared<CVariationMinMaxStep>(x);
-    case VARIATION_MIN_MAX_N:
+    case vtMinMaxN:
       return boost::make_shared<CVariationMinMaxN>(x);
-    case VARIATION_STEP_OUT:
+    case vtStepOut:
       return boost::make_shared<CVariationStepOut>(x);
-    case VARIATION_MIN_MAX:
+    case vtMinMax:
       return boost::make_shared<CVariationMinMax>(x);
-    case VARIATION_VANTOR_MIN_MAX:
+    case vtVANTORMinMax:
       return boost::make_shared<CVariationVANTORMinMax>(x);
     default:
       return boost::make_shared<CVariationConst>(x);
@@ -457,39 +457,39 @@ boost::shared_ptr<CVariation> LoadVariation(CStudyLoader& loader, const CZNQProj
   double min = 0, max = 0, step = 0, value = 0;
   int n = 0, nm = 0, np = 0;
   switch (kind) {
-    case VARIATION_DISCRETE: {
+    case vtDiscrete: {
       std::vector<double> list;
       if (!loader.Check(node.GetDoubleVector(L"Values", list))) return {};
       if (!loader.CheckValid(!list.empty() && list.size() <= static_cast<std::size_t>(kMaxVariationValues)))
         return {};
       return boost::make_shared<CVariationDiscrete>(znq_shared_array<double>(std::move(list)));
     }
-    case VARIATION_MIN_MAX_STEP:
+    case vtMinMaxStep:
       if (!loader.Check(node.GetDouble(L"Min", min)) || !loader.Check(node.GetDouble(L"Max", max)) ||
           !loader.Check(node.GetDouble(L"Step", step)))
         return {};
       if (!loader.CheckValid(ValidateMinMaxStep(min, max, step, dropped))) return {};
       return boost::make_shared<CVariationMinMaxStep>(min, max, step);
-    case VARIATION_MIN_MAX_N:
+    case vtMinMaxN:
       if (!loader.Check(node.GetDouble(L"Min", min)) || !loader.Check(node.GetDouble(L"Max", max)) ||
           !loader.Check(node.GetInt(L"N", n)))
         return {};
       if (!loader.CheckValid(ValidateMinMaxN(min, max, n, dropped))) return {};
       return boost::make_shared<CVariationMinMaxN>(min, max, n);
-    case VARIATION_STEP_OUT:
+    case vtStepOut:
       if (!loader.Check(node.GetDouble(L"Value", value)) || !loader.Check(node.GetDouble(L"Step", step)) ||
           !loader.Check(node.GetInt(L"Nm", nm)) || !loader.Check(node.GetInt(L"Np", np)))
         return {};
       if (!loader.CheckValid(ValidateStepOut(value, nm, np, step, dropped))) return {};
       return boost::make_shared<CVariationStepOut>(value, step, nm, np);
-    case VARIATION_MIN_MAX:
+    case vtMinMax:
       if (!loader.Check(node.GetDouble(L"Min", min)) || !loader.Check(node.GetDouble(L"Max", max))) return {};
       if (!loader.CheckValid(min <= max)) return {};
       return boost::make_shared<CVariationMinMax>(min, max);
-    case VARIATION_CONST:
+    case vtConst:
       if (!loader.Check(node.GetDouble(L"Value", value))) return {};
       return boost::make_shared<CVariationConst>(value);
-    case VARIATION_VANTOR_MIN_MAX: {
+    case vtVANTORMinMax: {
       double baseline = 0, resolution = 0;
       if (!loader.Check(node.GetDouble(L"Min", min)) || !loader.Check(node.GetDouble(L"Max", max)) ||
           !loader.Check(node.GetDouble(L"baseline", baseline)) ||

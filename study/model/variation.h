@@ -18,13 +18,13 @@ class CZNQProjectSettings;
 
 /// Kind number of a variation, shared with the study panel.
 enum VaristadVariationType : int {
-  VARIATION_DISCRETE = 0,
-  VARIATION_MIN_MAX_STEP = 1,
-  VARIATION_MIN_MAX_N = 2,
-  VARIATION_STEP_OUT = 3,
-  VARIATION_MIN_MAX = 4,
-  VARIATION_CONST = 5,
-  VARIATION_VANTOR_MIN_MAX = 6,
+  vtDiscrete = 0,
+  vtMinMaxStep = 1,
+  vtMinMaxN = 2,
+  vtStepOut = 3,
+  vtMinMax = 4,
+  vtConst = 5,
+  vtVANTORMinMax = 6,
 };
 
 /// The most values one variation may give. Settings that would give more are refused by the
@@ -40,9 +40,9 @@ bool IsDefinitelyLess(double a, double b, double tolerance);
 /// Base of the seven kinds: a cache of the values last generated and its generated flag.
 class CVariation {
  public:
-  virtual ~CVariation() = default;
   /// A new variation of the same kind and settings (the cache is not copied).
   virtual boost::shared_ptr<CVariation> Clone() const = 0;
+  virtual ~CVariation() = default;
   virtual VaristadVariationType GetKind() const = 0;
   /// A new flyout of the kind for the dialog and parameter; throws boost::bad_weak_ptr when
   /// this variation is not held by a shared pointer. The caller owns the result.
@@ -72,7 +72,7 @@ class CVariationConst : public CVariation, public boost::enable_shared_from_this
  public:
   explicit CVariationConst(double value) : m_value(value) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_CONST; }
+  VaristadVariationType GetKind() const override { return vtConst; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString&) const override { return true; }
@@ -94,7 +94,7 @@ class CVariationDiscrete : public CVariation, public boost::enable_shared_from_t
   explicit CVariationDiscrete(const znq_shared_array<double>& values) : m_list(values) {}
   explicit CVariationDiscrete(double value) : m_list{value} {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_DISCRETE; }
+  VaristadVariationType GetKind() const override { return vtDiscrete; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString&) const override { return true; }
@@ -114,7 +114,7 @@ class CVariationMinMax : public CVariation, public boost::enable_shared_from_thi
   CVariationMinMax(double min, double max) : m_min(min), m_max(max) {}
   explicit CVariationMinMax(double x) : m_min(x), m_max(x) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX; }
+  VaristadVariationType GetKind() const override { return vtMinMax; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
@@ -134,7 +134,7 @@ class CVariationMinMaxN : public CVariation, public boost::enable_shared_from_th
   CVariationMinMaxN(double min, double max, int n) : m_min(min), m_max(max), m_n(n) {}
   explicit CVariationMinMaxN(double x) : m_min(x), m_max(x), m_n(1) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX_N; }
+  VaristadVariationType GetKind() const override { return vtMinMaxN; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
@@ -155,7 +155,7 @@ class CVariationMinMaxStep : public CVariation, public boost::enable_shared_from
   CVariationMinMaxStep(double min, double max, double step) : m_min(min), m_max(max), m_step(step) {}
   explicit CVariationMinMaxStep(double x) : m_min(x), m_max(x), m_step(0) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_MIN_MAX_STEP; }
+  VaristadVariationType GetKind() const override { return vtMinMaxStep; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
@@ -176,7 +176,7 @@ class CVariationStepOut : public CVariation, public boost::enable_shared_from_th
       : m_value(value), m_step(step), m_nm(nm), m_np(np) {}
   explicit CVariationStepOut(double x) : m_value(x), m_step(0), m_nm(0), m_np(0) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_STEP_OUT; }
+  VaristadVariationType GetKind() const override { return vtStepOut; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;
@@ -199,7 +199,7 @@ class CVariationVANTORMinMax : public CVariation,
       : m_min(min), m_max(max), m_baseline(baseline), m_resolution(resolution) {}
   explicit CVariationVANTORMinMax(double x) : m_min(x), m_max(x), m_baseline(x), m_resolution(101) {}
   boost::shared_ptr<CVariation> Clone() const override;
-  VaristadVariationType GetKind() const override { return VARIATION_VANTOR_MIN_MAX; }
+  VaristadVariationType GetKind() const override { return vtVANTORMinMax; }
   CEditParamFlyoutDlg* CreateEditFlyout(CParametricStudyDlg* dialog,
                                         boost::shared_ptr<CParameter> p) override;
   bool Validate(CZNQString& message) const override;

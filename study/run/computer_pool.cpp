@@ -84,8 +84,8 @@ CReservedComputer::~CReservedComputer() {
 }
 
 struct CComputerPull::Signals {
-  boost::signals2::signal<void()> changed;
-  boost::signals2::signal<void()> blocked;
+  boost::signals2::signal<void()> ComputersChanged;
+  boost::signals2::signal<void()> ComputersBlocked;
 };
 
 CComputerPull::CComputerPull(ComputerTester tester)
@@ -106,7 +106,7 @@ void CComputerPull::SetComputers(const znq_shared_array<VaristadComputer>& list)
   }
   if (list.empty() || list[0].name != PlaceholderComputerName()) fresh.push_front(Placeholder());
   m_list = std::move(fresh);
-  m_signals->changed();
+  m_signals->ComputersChanged();
 }
 
 std::shared_ptr<CComputer> CComputerPull::GetOrCreateComputer(const VaristadComputer& record) {
@@ -152,8 +152,8 @@ bool CComputerPull::RefreshComputer(const std::shared_ptr<CComputer>& entry) {
   if (!entry) return false;
   VaristadComputer fresh;
   const auto status =
-      m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : kComputerNoAnswer;
-  if (status != kComputerOk) return false;
+      m_tester ? m_tester(entry->GetName(), entry->GetRecord().port, fresh) : ccsNotConnected;
+  if (status != ccsConnected) return false;
   entry->CopySettings(fresh);
   return true;
 }
@@ -208,9 +208,9 @@ std::shared_ptr<CReservedComputer> CComputerPull::AcquireComputer(const std::opt
   std::weak_ptr<bool> alive = m_alive;
   for (const auto& entry : failedEntries)
     entry->Block([this, alive] {
-      if (alive.lock()) m_signals->changed();
+      if (alive.lock()) m_signals->ComputersChanged();
     });
-  if (!failedEntries.empty()) m_signals->blocked();
+  if (!failedEntries.empty()) m_signals->ComputersBlocked();
   if (!chosen) return {};
   int take = chosen->FreeCores();
   // A limit below one core is no limit (the loader refuses such limits; they may still be set).
@@ -224,8 +224,8 @@ void CComputerPull::ResetComputers() {
 }
 
 boost::signals2::connection CComputerPull::ConnectComputersChanged(const std::function<void()>& slot) {
-  return m_signals->changed.connect(slot);
+  return m_signals->ComputersChanged.connect(slot);
 }
 boost::signals2::connection CComputerPull::ConnectComputersBlocked(const std::function<void()>& slot) {
-  return m_signals->blocked.connect(slot);
+  return m_signals->ComputersBlocked.connect(slot);
 }

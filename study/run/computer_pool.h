@@ -16,8 +16,8 @@
 #include "platform/znq/znq_string.h"
 #include "study/model/study_tree.h"
 
-/// 0 reachable, 1 no answer, 2 refused.
-enum ZNQ_ComputerConnectionStatus : int { kComputerOk = 0, kComputerNoAnswer = 1, kComputerRefused = 2 };
+/// 0 answered and the record filled, 1 not reached, 2 reached but not described.
+enum ZNQ_ComputerConnectionStatus : int { ccsConnected = 0, ccsNotConnected = 1, ccsNoDescription = 2 };
 
 /// Tests a computer: fills the record from its dispatcher.
 using ComputerTester =

@@ -139,6 +139,19 @@ boost::shared_ptr<CProjectFiles> CProjectFiles::Create(
   return files;
 }
 
+std::wstring CProjectFiles::GetFolderPath(bool relative) const { return relative ? std::wstring() : folder; }
+std::wstring CProjectFiles::GetBrpFolderPath(bool relative) const {
+  return GetFolderPath(relative) + L"/brp_files";
+}
+std::wstring CProjectFiles::GetResultsXmlPath(bool relative) const {
+  return GetFolderPath(relative) + L"/project_results.xml";
+}
+std::wstring CProjectFiles::GetSupportConfigPath(bool relative) const {
+  return GetFolderPath(relative) + L"/support_config.txt";
+}
+std::wstring CProjectFiles::GetKind24FilePath(bool relative) const { return GetFolderPath(relative) + file1; }
+std::wstring CProjectFiles::GetKind12FilePath(bool relative) const { return GetFolderPath(relative) + file4; }
+
 std::wstring CProjectFiles::StoredText() const {
   std::wstring text;
   for (const std::wstring* field : {&relativeFolder, &file1, &file2, &file3, &file4, &file5, &file6}) {

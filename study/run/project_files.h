@@ -40,6 +40,17 @@ class CProjectFiles {
                                                const std::wstring& studyFolderName = {});
   /// The stored text of the record.
   std::wstring StoredText() const;
+
+  /// The standard places of the project folder: the folder (the empty text when relative)
+  /// followed by nothing, "/brp_files", "/project_results.xml", "/support_config.txt", or the
+  /// project file of kind 24 or 12 as the host named it. The relative form starts with a
+  /// separator.
+  std::wstring GetFolderPath(bool relative) const;
+  std::wstring GetBrpFolderPath(bool relative) const;
+  std::wstring GetResultsXmlPath(bool relative) const;
+  std::wstring GetSupportConfigPath(bool relative) const;
+  std::wstring GetKind24FilePath(bool relative) const;
+  std::wstring GetKind12FilePath(bool relative) const;
 };
 
 /// True when text is a relative path (either separator) with no empty-drive, absolute or ".."

@@ -221,10 +221,12 @@ void ICalculationController::DrainCalls() {
 void ICalculationController::QueueCollect(int row) {
   auto s = m_handler->GetScenarioTable().GetScenario(row);
   if (!s) return;
-  PostCall([this, s, row] {
-    const int now = RowOf(m_handler->GetScenarioTable(), s, row);
-    if (now >= 0 && s->HasHostProject()) m_handler->OnScenarioFinished(now);
-  });
+  PostCall([this, s, row] { CollectScenario(s, row); });
+}
+
+void ICalculationController::CollectScenario(const ScenarioPtr& scenario, int rowHint) {
+  const int now = RowOf(m_handler->GetScenarioTable(), scenario, rowHint);
+  if (now >= 0 && scenario->HasHostProject()) m_handler->OnScenarioFinished(now);
 }
 
 void ICalculationController::MarkStoppedForContinuation() {

@@ -131,6 +131,9 @@ class ICalculationController {
 
  private:
   void RunScenario(const ScenarioPtr& scenario, int rowHint);
+  /// The posted hand-back of a finished row: only while the scenario is still in the table
+  /// (found again from the row it was at) and still holds its host project.
+  void CollectScenario(const ScenarioPtr& scenario, int rowHint);
   /// Index of the rows this run made active, pruned as they end: counting active rows and
   /// collecting finished ones costs the active rows, not the table.
   void PruneActiveRows() const;

@@ -22,6 +22,11 @@ CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
       m_signals(std::make_unique<Signals>()),
       m_surface(boost::make_shared<fmu::proj::ResponseSurface>()),
       m_rsmParameters(boost::make_shared<rsm::CRsmParameterList>()) {
+  ConnectOwnSignals();
+  BindResponseSurface();  // no panel is attached yet: nothing to send
+}
+
+void CScenarioTable::ConnectOwnSignals() {
   auto invalidate = [this](int) { InvalidateResponseSurface(); };
   m_own.emplace_back(m_signals->edited.connect(invalidate));
   m_own.emplace_back(m_signals->added.connect(invalidate));
@@ -29,7 +34,6 @@ CScenarioTable::CScenarioTable(IUIProvider* uiProvider)
   m_own.emplace_back(m_signals->inserted.connect(invalidate));
   m_own.emplace_back(m_signals->outputAdded.connect([this] { InvalidateResponseSurface(); }));
   m_own.emplace_back(m_signals->outputRemoved.connect([this] { InvalidateResponseSurface(); }));
-  BindResponseSurface();  // no panel is attached yet: nothing to send
 }
 
 CScenarioTable::~CScenarioTable() {

@@ -187,6 +187,8 @@ class CScenarioTable {
   IZNQParametricStudyScenarioTable* View() const { return m_ui ? m_ui->GetScenarioTableView() : nullptr; }
   void BackUpFolder(const ScenarioPtr& scenario);
   void RewriteAllPsInfo() const;
+  /// Any change of rows or output columns makes the fitted response surface stale.
+  void ConnectOwnSignals();
   void InvalidateResponseSurface();
 
   IUIProvider* m_ui;

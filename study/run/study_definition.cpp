@@ -112,7 +112,7 @@ boost::shared_ptr<CComplexParameter> CStudyDefinition::FindOwnerGroup(
 
 int CStudyDefinition::CountVariedParameters() const {
   return static_cast<int>(std::count_if(m_parameters.begin(), m_parameters.end(), [](const auto& p) {
-    return p->GetVariationKind() != VARIATION_CONST;
+    return p->GetVariationKind() != vtConst;
   }));
 }
 

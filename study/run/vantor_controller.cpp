@@ -163,7 +163,7 @@ void CVANTORCalculationController::Run(int) {
     if (!variation->Validate(why)) return Message(CZNQString((display.str() + L": " + why.str()).c_str()));
     const auto& values = variation->GetValues();
     const auto* number = dynamic_cast<const CNumber*>(parameter.get());
-    if (variation->GetKind() == VARIATION_VANTOR_MIN_MAX) {
+    if (variation->GetKind() == vtVANTORMinMax) {
       if (values.size() < 4) return Message(Substitute(VantorText(kNeedsTwoValues), display.str()));
       m_engine.add_continuous_variable(name, ToDisplay(number, values[0]), ToDisplay(number, values[1]),
                                        ToDisplay(number, values[2]), static_cast<int>(values[3]));
@@ -210,7 +210,7 @@ void CVANTORCalculationController::Run(int) {
       const auto value = Numeric(s->GetParameterValue(l));
       if (!value) continue;
       const double x = value->GetDouble();
-      if (variations[l]->GetKind() == VARIATION_VANTOR_MIN_MAX) {
+      if (variations[l]->GetKind() == vtVANTORMinMax) {
         V[w][l] = ToDisplay(dynamic_cast<const CNumber*>(table.GetParameter(l).get()), x);
       } else {
         const auto& v = variations[l]->GetValues();
@@ -353,7 +353,7 @@ bool CVANTORCalculationController::AddDesignRow(int r, const vantor::matrix& M) 
     auto variation = parameter->CloneVariation();
     if (!value || !variation || j >= static_cast<int>(M.shape()[1])) return false;
     double x = M[r][j];
-    if (variation->GetKind() == VARIATION_VANTOR_MIN_MAX) {
+    if (variation->GetKind() == vtVANTORMinMax) {
       if (!std::isfinite(x)) return false;
       if (const auto* number = dynamic_cast<const CNumber*>(parameter.get())) number->ToBaseUnits(x);
       value->SetDouble(x);

@@ -91,7 +91,7 @@ present::Scene Run(const std::function<void(CParametricStudyDlg&)>& open) {
       auto p = CNumericParameter::Create(
           def, CNumber(znq_units::kind_length, znq_units::MakeUnitsConverter()),
           {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::INCLUSIVE, 2}, 0.5,
-          VARIATION_MIN_MAX_STEP);
+          vtMinMaxStep);
       p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, 1, 0.25));
       study.GetStudyDefinition().AddParameter(p);
       Scene().panel->selectedParameters = {study.GetStudyDefinition().GetParameterCount() - 1};

@@ -598,7 +598,7 @@ class ComputerMenuTest : public MenusTest {
       out.port = port;
       out.cores = 4;
       out.cpuLimit = 4;
-      return kComputerOk;
+      return ccsConnected;
     }), 0);
     ASSERT_EQ(list->SetPort(30951), 0);
   }

@@ -147,7 +147,7 @@ boost::shared_ptr<CNumericParameter> RangeParameter() {
   auto p = CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, znq_units::MakeUnitsConverter()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.5,
-      VARIATION_MIN_MAX_STEP);
+      vtMinMaxStep);
   p->SetVariation(boost::make_shared<CVariationMinMaxStep>(0, 1, 0.25));
   return p;
 }
@@ -170,13 +170,13 @@ TEST_F(FlyoutStudy, AKindButtonOfTheRealToolbarSwitchesTheEditorAndCancelRollsBa
   // The click destroys the editor (and its toolbar) from inside the toolbar's own command.
   ui::test::Input::Click(ui::test::Input::At(toolbar->Button(btnVariationMinMaxN)->m_hWnd, 5, 5));
   ui::test::Pump();
-  EXPECT_EQ(p->GetVariationKind(), VARIATION_MIN_MAX_N);
+  EXPECT_EQ(p->GetVariationKind(), vtMinMaxN);
   ASSERT_NE(pane.Toolbar(), nullptr);
   EXPECT_TRUE(pane.Toolbar()->IsChecked(btnVariationMinMaxN));
 
   ui::test::Input::Click(ui::test::Input::At(pane.Button(2)->m_hWnd, 5, 5));
   ui::test::Pump();
   EXPECT_EQ(scene.study->GetOpenFlyout(), nullptr);
-  EXPECT_EQ(p->GetVariationKind(), VARIATION_MIN_MAX_STEP);
+  EXPECT_EQ(p->GetVariationKind(), vtMinMaxStep);
   EXPECT_EQ(scene.study->OpenEditFlyouts(), 0);
 }

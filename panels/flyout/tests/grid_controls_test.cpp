@@ -882,7 +882,7 @@ class ComputerListTest : public GridControlsTest {
     ASSERT_EQ(dialog->AddComputerList(list), 0);
     ASSERT_EQ(list->SetConnectionTester([this](const CZNQString& host, int port, VaristadComputer& out) {
       tested.push_back(host.str() + L":" + std::to_wstring(port));
-      if (answer == kComputerOk) {
+      if (answer == ccsConnected) {
         out.name = reported.empty() ? host : CZNQString(reported.c_str());
         out.port = port;
         out.cores = 8;
@@ -917,7 +917,7 @@ class ComputerListTest : public GridControlsTest {
 
   boost::shared_ptr<IZNQParametricStudyFlyoutComputerList> list;
   std::vector<std::wstring> tested;
-  ZNQ_ComputerConnectionStatus answer = kComputerOk;
+  ZNQ_ComputerConnectionStatus answer = ccsConnected;
   std::wstring reported;
 };
 
@@ -988,9 +988,9 @@ TEST_F(ComputerListTest, AddingChecksTheListAndTheTestersAnswer) {
   panel.events.messages.clear();
   // The two refusals are the UI library's strings with the product's name in them.
   auto oldSource = services::SetUIStringSource([](unsigned id) { return L"text " + std::to_wstring(id) + L" %s"; });
-  answer = kComputerNoAnswer;
+  answer = ccsNotConnected;
   List().AddComputer(L"node8");
-  answer = kComputerRefused;
+  answer = ccsNoDescription;
   List().AddComputer(L"node9");
   services::SetUIStringSource(oldSource);
   ASSERT_EQ(panel.events.messages.size(), 2u);

@@ -110,11 +110,11 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
     std::wstring column0, column3;
   };
   const Case cases[] = {
-      {"a plain parameter", 0, 3, VARIATION_DISCRETE, L"Power", L"Power", L"3"},
-      {"a member of group 3", 3, 5, VARIATION_MIN_MAX_N, L"Power", L"<3> Power", L"5"},
-      {"a member of group 1", 1, 5, VARIATION_MIN_MAX_N, L"Power", L"<1> Power", L"5"},
-      {"no values: an empty count", 0, 0, VARIATION_MIN_MAX_STEP, L"Fins", L"Fins", L""},
-      {"min and max", 0, 2, VARIATION_MIN_MAX, L"Gap", L"Gap", L"2"},
+      {"a plain parameter", 0, 3, vtDiscrete, L"Power", L"Power", L"3"},
+      {"a member of group 3", 3, 5, vtMinMaxN, L"Power", L"<3> Power", L"5"},
+      {"a member of group 1", 1, 5, vtMinMaxN, L"Power", L"<1> Power", L"5"},
+      {"no values: an empty count", 0, 0, vtMinMaxStep, L"Fins", L"Fins", L""},
+      {"min and max", 0, 2, vtMinMax, L"Gap", L"Gap", L"2"},
   };
   study->SetStudyMode(modeWhatIf);
   for (const Case& c : cases) {
@@ -135,8 +135,8 @@ TEST_F(StudyListsTest, TheParameterListShowsNameValueKindCountAndRangeWithTheKin
     EXPECT_TRUE(HasPicture(list, 1, 2)) << "the kind's picture beside its name";
     EXPECT_FALSE(HasPicture(list, 1, 0)) << "no calibration mark outside a calibration study";
   }
-  EXPECT_NE(ParamList::KindText(VARIATION_MIN_MAX), ParamList::KindText(VARIATION_DISCRETE));
-  EXPECT_EQ(ParamList::KindText(VARIATION_VANTOR_MIN_MAX), ParamList::KindText(VARIATION_MIN_MAX));
+  EXPECT_NE(ParamList::KindText(vtMinMax), ParamList::KindText(vtDiscrete));
+  EXPECT_EQ(ParamList::KindText(vtVANTORMinMax), ParamList::KindText(vtMinMax));
   // The value list of the kind column: the kinds in order, 4 and 6 sharing one text.
   const int texts[] = {6310, 6311, 6312, 6313, 6415, 6415, 45149};
   const int kinds[] = {0, 1, 2, 3, 4, 6, 5};

@@ -510,7 +510,7 @@ TEST_F(StudyPanelTest, TheTargetValueWizardRunsInThePanelForAGoalOfTheStudy) {
   auto& definition = study->GetStudyDefinition();
   ASSERT_GT(definition.GetGoalCount(), 0);
   const auto goal = definition.GetGoal(0);
-  const auto parameters = CTargetValueWizard::RealParameters(*study);
+  const auto parameters = study->GetRealParameters();
   const CTargetValueWizard wizard(study, goal, [&] {
     return parameters.empty() ? boost::shared_ptr<CNumericParameter>() : parameters.front();
   });
@@ -544,7 +544,7 @@ TEST_F(StudyPanelTest, TheTargetValueWizardRunsInThePanelForAGoalOfTheStudy) {
 TEST_F(StudyPanelTest, TheTargetValueWizardTakesATableOverTheStudysParameter) {
   ASSERT_NO_FATAL_FAILURE(OpenStudy("doe-3x3.qjps"));
   const auto goal = study->GetStudyDefinition().GetGoal(0);
-  const auto parameters = CTargetValueWizard::RealParameters(*study);
+  const auto parameters = study->GetRealParameters();
   ASSERT_FALSE(parameters.empty());
   const auto parameter = parameters.front();
   const CTargetValueWizard wizard(study, goal, [&] { return parameter; });

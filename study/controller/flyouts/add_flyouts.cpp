@@ -243,7 +243,7 @@ CAddComputerFlyoutDlg::CAddComputerFlyoutDlg(CParametricStudyDlg* controller, co
   m_list->SetPort(GetStandAloneSolverPort());
   m_list->SetConnectionTester(
       [controller](const CZNQString& host, int port, VaristadComputer& out) {
-        return controller->TestComputer(host, port, out);
+        return controller->TestComputerConnection(host, port, out);
       });
   m_list->SetComputers(computers);
 }

@@ -193,7 +193,7 @@ bool CAddParamFlyoutDlg::Apply(CZNQString&) {
   for (const auto& [id, parameter] : m_items) {
     if (!IsChecked(id)) continue;
     if (m_controller->GetStudyMode() == modeCalibration && parameter->Type == kHostTypeConstInCalibration)
-      parameter->ChangeVariationKind(VARIATION_CONST);
+      parameter->ChangeVariationKind(vtConst);
     chosen.push_back(parameter);
   }
   if (chosen.empty() || (!m_several && chosen.size() != 1)) return false;

@@ -29,13 +29,13 @@ struct KindButtonRow {
 
 // Kind, its button, the button's icon and tooltip.
 constexpr KindButtonRow kKindButtonRows[] = {
-    {VARIATION_DISCRETE, btnVariationDiscrete, 15, 7058},
-    {VARIATION_MIN_MAX_STEP, btnVariationMinMaxStep, 17, 7060},
-    {VARIATION_MIN_MAX_N, btnVariationMinMaxN, 16, 7059},
-    {VARIATION_STEP_OUT, btnVariationStepOut, 18, 7061},
-    {VARIATION_MIN_MAX, btnVariationMinMax, 19, 7097},
-    {VARIATION_CONST, btnVariationConst, 15, 45149},
-    {VARIATION_VANTOR_MIN_MAX, btnVariationVANTORMinMax, 24, 7059},
+    {vtDiscrete, btnVariationDiscrete, 15, 7058},
+    {vtMinMaxStep, btnVariationMinMaxStep, 17, 7060},
+    {vtMinMaxN, btnVariationMinMaxN, 16, 7059},
+    {vtStepOut, btnVariationStepOut, 18, 7061},
+    {vtMinMax, btnVariationMinMax, 19, 7097},
+    {vtConst, btnVariationConst, 15, 45149},
+    {vtVANTORMinMax, btnVariationVANTORMinMax, 24, 7059},
 };
 
 const KindButtonRow* KindRowOfButton(VaristadButton button) {
@@ -90,13 +90,13 @@ int VariationKindOfButton(VaristadButton button) {
 
 void InstallEditFlyoutMakers() {
   EditFlyoutMakers makers;
-  makers.variation[VARIATION_DISCRETE] = &MakeKindFlyout<CEdit_Discrete_ParamFlyoutDlg>;
-  makers.variation[VARIATION_MIN_MAX_STEP] = &MakeKindFlyout<CEdit_MinMaxStep_ParamFlyoutDlg>;
-  makers.variation[VARIATION_MIN_MAX_N] = &MakeKindFlyout<CEdit_MinMaxN_ParamFlyoutDlg>;
-  makers.variation[VARIATION_STEP_OUT] = &MakeKindFlyout<CEdit_StepOut_ParamFlyoutDlg>;
-  makers.variation[VARIATION_MIN_MAX] = &MakeKindFlyout<CEdit_MinMax_ParamFlyoutDlg>;
-  makers.variation[VARIATION_CONST] = &MakeKindFlyout<CEditConstParamFlyoutDlg>;
-  makers.variation[VARIATION_VANTOR_MIN_MAX] = &MakeKindFlyout<CEditVANTORMinMaxParamFlyoutDlg>;
+  makers.variation[vtDiscrete] = &MakeKindFlyout<CEdit_Discrete_ParamFlyoutDlg>;
+  makers.variation[vtMinMaxStep] = &MakeKindFlyout<CEdit_MinMaxStep_ParamFlyoutDlg>;
+  makers.variation[vtMinMaxN] = &MakeKindFlyout<CEdit_MinMaxN_ParamFlyoutDlg>;
+  makers.variation[vtStepOut] = &MakeKindFlyout<CEdit_StepOut_ParamFlyoutDlg>;
+  makers.variation[vtMinMax] = &MakeKindFlyout<CEdit_MinMax_ParamFlyoutDlg>;
+  makers.variation[vtConst] = &MakeKindFlyout<CEditConstParamFlyoutDlg>;
+  makers.variation[vtVANTORMinMax] = &MakeKindFlyout<CEditVANTORMinMaxParamFlyoutDlg>;
   makers.material = [](CParametricStudyDlg* controller,
                        const boost::shared_ptr<CMaterialParameter>& parameter) -> CEditParamFlyoutDlg* {
     return new CEditMaterialFlyoutDlg(controller, parameter);

@@ -143,7 +143,7 @@ bool CEditGoalTargetValueFlyoutDlg::ReadTargetField() {
 
 boost::shared_ptr<CNumericParameter> CEditGoalTargetValueFlyoutDlg::GetTargetParameter() {
   if (!m_parameter && m_controller) {
-    const auto real = CTargetValueWizard::RealParameters(*m_controller);
+    const auto real = m_controller->GetRealParameters();
     if (real.size() == 1) m_parameter = real.front();
   }
   return boost::dynamic_pointer_cast<CNumericParameter>(m_parameter);

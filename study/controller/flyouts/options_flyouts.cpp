@@ -199,14 +199,18 @@ void CEditCharacterizationOptionsFlyoutDlg::OnExport() {
     m_controller->ShowMessage(FlyoutText(options_text::kNoSurfaces).c_str(), static_cast<ZNQMessageBoxOptions_e>(0));
     return;
   }
+  const auto path = ChooseExportFile();
+  if (!path) return;
+  m_controller->ExportCharacterizedComponent(*path);
+}
+
+std::optional<std::wstring> CEditCharacterizationOptionsFlyoutDlg::ChooseExportFile() {
   FileChoice choice;
   choice.save = true;
   choice.defaultExtension = L"*.veynarm";
   choice.filter = FlyoutText(options_text::kExportFilter).str();
   choice.promptOverwrite = true;
-  const auto path = ChooseFile(choice);
-  if (!path) return;
-  m_controller->ExportCharacterizedComponent(*path);
+  return ChooseFile(choice);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -214,6 +216,9 @@ class CEditCharacterizationOptionsFlyoutDlg : public CFlyoutDlg {
   void OnExport();
 
  private:
+  /// The save dialog for the exported component; empty when cancelled.
+  std::optional<std::wstring> ChooseExportFile();
+
   CParametricStudyDlg* m_controller;
   boost::shared_ptr<IZNQParametricStudyFlyoutCharacterizationOptions> m_control;
   std::function<void()> m_onGenerated;

@@ -28,23 +28,35 @@ VaristadTargetValueCallbacks CTargetValueWizard::Callbacks() const {
   };
   const auto parameter = m_parameter;
   callbacks.formatParameterValue = [parameter](double value, CZNQString& text) {
-    const auto p = parameter ? parameter() : nullptr;
-    return p && p->FormatValue(value, true, text);
+    return FormatParameterValue(parameter, value, text);
   };
   callbacks.parseParameterValue = [parameter](const wchar_t* text, double& value) {
-    const auto p = parameter ? parameter() : nullptr;
-    double parsed = 0;
-    if (!p || !text || !p->ParseValue(text, parsed) || !p->CheckValue(parsed)) return false;
-    value = parsed;
-    return true;
+    return ParseParameterValue(parameter, text, value);
   };
-  callbacks.parameterName = [parameter](CZNQString& name) {
-    const auto p = parameter ? parameter() : nullptr;
-    if (!p) return false;
-    name = p->GetDisplayName();
-    return true;
-  };
+  callbacks.parameterName = [parameter](CZNQString& name) { return GetParameterName(parameter, name); };
   return callbacks;
+}
+
+bool CTargetValueWizard::FormatParameterValue(const ParameterSource& parameter, double value,
+                                              CZNQString& text) {
+  const auto p = parameter ? parameter() : nullptr;
+  return p && p->FormatValue(value, true, text);
+}
+
+bool CTargetValueWizard::ParseParameterValue(const ParameterSource& parameter, const wchar_t* text,
+                                             double& value) {
+  const auto p = parameter ? parameter() : nullptr;
+  double parsed = 0;
+  if (!p || !text || !p->ParseValue(text, parsed) || !p->CheckValue(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+bool CTargetValueWizard::GetParameterName(const ParameterSource& parameter, CZNQString& name) {
+  const auto p = parameter ? parameter() : nullptr;
+  if (!p) return false;
+  name = p->GetDisplayName();
+  return true;
 }
 
 void CTargetValueWizard::SeedTable(VaristadTargetValue& target) const {
@@ -69,14 +81,4 @@ bool CTargetValueWizard::Run(IZNQParametricStudyUI& view, VaristadTargetValue& t
   if (view.ShowTargetValueDialog(Callbacks(), copy, outcome) != 0 || outcome != 0) return false;
   target = std::move(copy);
   return true;
-}
-
-std::vector<boost::shared_ptr<CNumericParameter>> CTargetValueWizard::RealParameters(CParametricStudyDlg& controller) {
-  std::vector<boost::shared_ptr<CNumericParameter>> out;
-  auto& definition = controller.GetStudyDefinition();
-  for (int i = 0; i < definition.GetParameterCount(); ++i) {
-    const auto p = boost::dynamic_pointer_cast<CNumericParameter>(definition.GetParameter(i));
-    if (p && p->IsReal()) out.push_back(p);
-  }
-  return out;
 }

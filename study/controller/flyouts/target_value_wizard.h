@@ -31,11 +31,15 @@ class CTargetValueWizard {
   /// false, target untouched, when cancelled or refused.
   bool Run(IZNQParametricStudyUI& view, VaristadTargetValue& target) const;
 
-  /// The study's real numeric parameters in study order.
-  static std::vector<boost::shared_ptr<CNumericParameter>> RealParameters(CParametricStudyDlg& controller);
-
  private:
+  using ParameterSource = std::function<boost::shared_ptr<CNumericParameter>()>;
+  /// The three functions over the parameter, each false while there is none: its value with
+  /// units; a text parsed with its units and within its limits; its display name.
+  static bool FormatParameterValue(const ParameterSource& parameter, double value, CZNQString& text);
+  static bool ParseParameterValue(const ParameterSource& parameter, const wchar_t* text, double& value);
+  static bool GetParameterName(const ParameterSource& parameter, CZNQString& name);
+
   CParametricStudyDlg* m_controller;
   boost::shared_ptr<CGoal> m_goal;
-  std::function<boost::shared_ptr<CNumericParameter>()> m_parameter;
+  ParameterSource m_parameter;
 };

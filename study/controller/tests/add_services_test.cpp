@@ -49,7 +49,7 @@ ParameterPtr Plain(const wchar_t* name, bool member = false) {
   CParameterDefinition def;
   def.Name = name;
   def.IsSubParam = member;
-  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, VARIATION_MIN_MAX);
+  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, vtMinMax);
 }
 
 ParameterPtr Group(const wchar_t* name) {

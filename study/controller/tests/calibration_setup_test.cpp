@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 /// Records what the set-up asks of the calibration.
 class RecordingCalibration : public ICalibrationSetup {
  public:
-  bool HasCalibratedStudyParameter() const override { return studyParameter; }
-  bool HasCalibratedHostParameter() const override { return static_cast<bool>(hostParameter); }
+  bool HasCalibratedParameter() const override { return studyParameter; }
+  bool HasHostCalibrationParameter() const override { return static_cast<bool>(hostParameter); }
   void SetCalibrationParameter(const boost::shared_ptr<CParameter>& p) override { hostParameter = p; }
   void EnsureCalibrationParameter() override {
     ++ensured;
@@ -38,8 +38,8 @@ class RecordingCalibration : public ICalibrationSetup {
   void RemoveScenario(int row, IZNQParametricStudyFlyoutCalibration* f) override {
     calls.push_back("remove " + std::to_string(row) + (f ? " pane" : ""));
   }
-  void OpenMeasurementFile(IZNQParametricStudyFlyoutCalibration*,
-                           const UnitsConverterPtr& converter) override {
+  void BrowseMeasurement(IZNQParametricStudyFlyoutCalibration*,
+                         const UnitsConverterPtr& converter) override {
     calls.push_back(converter ? "open with units" : "open without units");
   }
   void BuildCurves(IZNQParametricStudyUI*, const znq_shared_array<int>&, bool) override {}
@@ -171,7 +171,7 @@ TEST(CalibrationRows, RowsReachTheCalibrationInCalibrationStudiesOnly) {
     CScenarioTable table(&view);
     CParameterDefinition def;
     def.Name = L"P";
-    table.AddParameter(CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, VARIATION_MIN_MAX));
+    table.AddParameter(CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, vtMinMax));
     RecordingCalibration calibration;
     CCalibrationRowHandlers handlers(
         table, calibration, [mode] { return mode; }, [] { return nullptr; });

@@ -50,7 +50,7 @@ boost::shared_ptr<CNumericParameter> InletMassFlow() {
   auto p = CNumericParameter::Create(
       def, CNumber(102, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 0.02,
-      VARIATION_DISCRETE);
+      vtDiscrete);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({0.02})));
   return p;
 }

@@ -181,14 +181,14 @@ TEST(CommandDispatch, VariationKindSwitchesBringBackWhatWasEnteredForAKind) {
   s.study->OnButton(btnVariationDiscrete);
   EXPECT_TRUE(s.study->HasOpenFlyout());
   EXPECT_EQ(s.study->GetEditedParameter(), a);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(a->GetVariationKind(), vtDiscrete);
   EXPECT_EQ(a->GetValueCount(), 3);
 
   s.study->OnButton(btnVariationMinMax);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(a->GetVariationKind(), vtMinMax);
   EXPECT_EQ(s.study->GetEditedParameter(), a);
   s.study->OnButton(btnVariationDiscrete);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(a->GetVariationKind(), vtDiscrete);
   auto values = a->GetValues();
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
@@ -293,11 +293,11 @@ TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNew
   s.study->OnButton(btnVariationMinMax);
   EXPECT_FALSE(s.view.parameterListEnabled);  // locked while the edit runs
   s.study->OnButton(btnVariationMinMaxN);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_MIN_MAX_N);
+  EXPECT_EQ(a->GetVariationKind(), vtMinMaxN);
   s.study->CloseParameterEdit(false);
   EXPECT_TRUE(s.view.parameterListEnabled);
   EXPECT_FALSE(s.study->GetEditedParameter());
-  ASSERT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  ASSERT_EQ(a->GetVariationKind(), vtDiscrete);
   auto values = a->GetValues();
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(boost::dynamic_pointer_cast<CNumericParamValue>(values[2])->GetDouble(), 5);
@@ -306,11 +306,11 @@ TEST(CommandDispatch, CancelRestoresTheVariationOfTheFirstSwitchAndOkKeepsTheNew
   // Closed by a tab change, the edit is not applied either.
   s.study->OnButton(btnVariationMinMax);
   s.study->OnTabActivated(tabOutput);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(a->GetVariationKind(), vtDiscrete);
 
   s.study->OnButton(btnVariationConst);
   s.study->CloseParameterEdit(true);
-  EXPECT_EQ(a->GetVariationKind(), VARIATION_CONST);
+  EXPECT_EQ(a->GetVariationKind(), vtConst);
   EXPECT_TRUE(s.study->definitionChanged);
   EXPECT_TRUE(s.study->constantChanged);
   EXPECT_EQ(s.study->OpenEditFlyouts(), 0);
@@ -325,7 +325,7 @@ TEST(CommandDispatch, AModeChangeDropsTheParametersTheModeRefusesAndGivesTheOthe
   def.Type = 7;
   auto count = CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
-      {CNumericParameter::INTEGER, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 2, VARIATION_DISCRETE);
+      {CNumericParameter::INTEGER, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 2, vtDiscrete);
   auto real = Discrete(L"Height", {1, 2});
   s.definition().AddParameter(count);
   s.definition().AddParameter(real);
@@ -335,14 +335,14 @@ TEST(CommandDispatch, AModeChangeDropsTheParametersTheModeRefusesAndGivesTheOthe
   s.study->SetStudyMode(modeDesignOfExperiments);
   ASSERT_EQ(s.definition().GetParameterCount(), 1);
   EXPECT_EQ(s.definition().GetParameter(0), real);
-  EXPECT_EQ(real->GetVariationKind(), VARIATION_MIN_MAX);
+  EXPECT_EQ(real->GetVariationKind(), vtMinMax);
   EXPECT_EQ(s.view.parameters.size(), 1u);  // the list lost the refused row too
 
   // A goal optimisation keeps one goal; the engine's mode its own range kind.
   s.study->SetStudyMode(modeGoalOptimization);
   EXPECT_EQ(s.definition().GetGoalCount(), 1);
   s.study->SetStudyMode(modeVANTOR);
-  EXPECT_EQ(real->GetVariationKind(), VARIATION_VANTOR_MIN_MAX);
+  EXPECT_EQ(real->GetVariationKind(), vtVANTORMinMax);
   // A characterization has no goals.
   s.study->SetStudyMode(modeCharacterization);
   EXPECT_EQ(s.definition().GetGoalCount(), 0);

@@ -29,7 +29,7 @@ TEST_F(ComputerConnection, ARemoteComputerIsAskedThroughTheCoresDispatcherLink) 
   dispatcher_process d(results.path, {{"run_mode", "3"}, {"max_calc_cores", "777"}});
   ASSERT_GT(d.port(), 0);
   VaristadComputer record;
-  ASSERT_EQ(study->TestComputer(CZNQString(L"127.0.0.1"), d.port(), record), kComputerOk);
+  ASSERT_EQ(study->TestComputerConnection(CZNQString(L"127.0.0.1"), d.port(), record), ccsConnected);
   EXPECT_EQ(record.runMode, 3);
   EXPECT_EQ(record.cores, 777);
   EXPECT_EQ(record.cpuLimit, 777);
@@ -40,8 +40,8 @@ TEST_F(ComputerConnection, ARemoteComputerIsAskedThroughTheCoresDispatcherLink) 
 
   dispatcher_process refusing(results.path, {{"service_client_secret", "another"}});
   ASSERT_GT(refusing.port(), 0);
-  EXPECT_EQ(study->TestComputer(CZNQString(L"127.0.0.1"), refusing.port(), record),
-            kComputerRefused);
+  EXPECT_EQ(study->TestComputerConnection(CZNQString(L"127.0.0.1"), refusing.port(), record),
+            ccsNoDescription);
 }
 
 TEST_F(ComputerConnection, APortWithoutADispatcherDoesNotAnswer) {
@@ -54,7 +54,7 @@ TEST_F(ComputerConnection, APortWithoutADispatcherDoesNotAnswer) {
   ASSERT_GT(port, 0);
   VaristadComputer record;
   record.name = L"kept";
-  EXPECT_EQ(study->TestComputer(CZNQString(L"127.0.0.1"), port, record), kComputerNoAnswer);
+  EXPECT_EQ(study->TestComputerConnection(CZNQString(L"127.0.0.1"), port, record), ccsNotConnected);
   EXPECT_EQ(record.name, CZNQString(L"kept"));
 }
 
@@ -64,15 +64,15 @@ TEST_F(ComputerConnection, ThePlaceholderRowAnswersOneAtOnce) {
   VaristadComputer record;
   record.name = L"kept";
   record.cores = 7;
-  EXPECT_EQ(study->TestComputer(PlaceholderComputerName(), 1, record), kComputerNoAnswer);
-  EXPECT_EQ(static_cast<int>(kComputerNoAnswer), 1);
+  EXPECT_EQ(study->TestComputerConnection(PlaceholderComputerName(), 1, record), ccsNotConnected);
+  EXPECT_EQ(static_cast<int>(ccsNotConnected), 1);
   EXPECT_EQ(record.name, CZNQString(L"kept"));
   EXPECT_EQ(record.cores, 7);
 }
 
 TEST_F(ComputerConnection, ThisComputerAnswersOnTheDispatchersPort) {
   VaristadComputer record;
-  ASSERT_EQ(study->TestLocalComputer(record), kComputerOk);
+  ASSERT_EQ(study->TestLocalComputer(record), ccsConnected);
   EXPECT_EQ(record.port, GetStandAloneSolverPort());
   EXPECT_EQ(record.runMode, 0);
   EXPECT_GE(record.cores, 1);

@@ -35,7 +35,7 @@ inline boost::shared_ptr<CNumericParameter> Discrete(const wchar_t* name,
   auto p = CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, *values.begin(),
-      VARIATION_DISCRETE);
+      vtDiscrete);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>(values)));
   return p;
 }

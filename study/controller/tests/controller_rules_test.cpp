@@ -582,7 +582,7 @@ TEST_F(CharacterizationLimits, ParametersOfTheHostsArmItemsLeaveTheirRangesOnlyI
     auto p = CNumericParameter::Create(
         def, CNumber(znq_units::kind_length, Units()),
         {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1}, 0.5,
-        VARIATION_MIN_MAX);
+        vtMinMax);
     p->SetVariation(boost::make_shared<CVariationMinMax>(0.0, 1.0));
     return p;
   };

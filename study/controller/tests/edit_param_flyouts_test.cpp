@@ -72,7 +72,7 @@ boost::shared_ptr<CNumericParameter> Limited(CNumericParameter::Type kind, doubl
   def.Type = 7;
   return CNumericParameter::Create(def, CNumber(znq_units::kind_length, Units()),
                                    {kind, CNumericParameter::INCLUSIVE, lower, CNumericParameter::INCLUSIVE, upper},
-                                   lower, VARIATION_DISCRETE);
+                                   lower, vtDiscrete);
 }
 
 TEST(EditorKindButtons, EachModeOffersItsKinds) {
@@ -94,7 +94,7 @@ TEST(EditorKindButtons, EachModeOffersItsKinds) {
 
 TEST_F(ParameterEditors, TheEditorLocksTheListShowsItsKindAndEndsTheEditWhenItGoes) {
   Hold(Discrete(L"A", {1, 2, 5}));
-  parameter->ChangeVariationKind(VARIATION_MIN_MAX_STEP);
+  parameter->ChangeVariationKind(vtMinMaxStep);
   Edit();
   auto* editor = dynamic_cast<CEdit_MinMaxStep_ParamFlyoutDlg*>(study->GetOpenFlyout());
   ASSERT_NE(editor, nullptr);
@@ -124,9 +124,9 @@ TEST_F(ParameterEditors, CancelAfterASwitchRestoresTheFirstKindWithWhatWasTypedI
   Field(1).UserEnter(Shown(4));  // the maximum
   ClickKind(btnVariationMinMaxN);
   ASSERT_NE(dynamic_cast<CEdit_MinMaxN_ParamFlyoutDlg*>(study->GetOpenFlyout()), nullptr);
-  EXPECT_EQ(parameter->GetVariationKind(), VARIATION_MIN_MAX_N);
+  EXPECT_EQ(parameter->GetVariationKind(), vtMinMaxN);
   ASSERT_TRUE(Input().Click(flyout_button::kCancel));
-  ASSERT_EQ(parameter->GetVariationKind(), VARIATION_MIN_MAX_STEP);
+  ASSERT_EQ(parameter->GetVariationKind(), vtMinMaxStep);
   double min = 0, max = 0, step = 0;
   boost::dynamic_pointer_cast<CVariationMinMaxStep>(parameter->CloneVariation())->GetSettings(min, max, step);
   EXPECT_DOUBLE_EQ(max, 4);
@@ -151,7 +151,7 @@ TEST_F(ParameterEditors, AnUnreadableFieldDoesNotStopTheSwitchButIsNotKept) {
   Edit();
   Field(1).UserEnter(L"not a number");
   ClickKind(btnVariationMinMaxN);
-  EXPECT_EQ(parameter->GetVariationKind(), VARIATION_MIN_MAX_N);
+  EXPECT_EQ(parameter->GetVariationKind(), vtMinMaxN);
   ClickKind(btnVariationMinMaxStep);
   // Nothing was kept for the first kind: its editor starts from a fresh variation.
   EXPECT_NE(Field(1).text, L"not a number");
@@ -169,7 +169,7 @@ TEST_F(ParameterEditors, OkAfterLeavingTheConstantSetsBothMarks) {
   ClickKind(btnVariationMinMaxN);
   ASSERT_TRUE(Input().Click(flyout_button::kOk));
   EXPECT_EQ(study->GetOpenFlyout(), nullptr);
-  EXPECT_EQ(parameter->GetVariationKind(), VARIATION_MIN_MAX_N);
+  EXPECT_EQ(parameter->GetVariationKind(), vtMinMaxN);
   EXPECT_TRUE(study->definitionChanged);
   EXPECT_TRUE(study->constantChanged);
 }

@@ -19,7 +19,7 @@ namespace {
 boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, boost::shared_ptr<CVariation> variation) {
   CParameterDefinition def;
   def.Name = name;
-  auto p = CNumericParameter::Create(def, CNumber(10, nullptr), {}, 0.0, VARIATION_DISCRETE);
+  auto p = CNumericParameter::Create(def, CNumber(10, nullptr), {}, 0.0, vtDiscrete);
   p->SetVariation(variation);
   return p;
 }

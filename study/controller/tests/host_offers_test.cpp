@@ -23,7 +23,7 @@ boost::shared_ptr<CParameter> Param(const wchar_t* feature, int type, const wcha
   def.Type = type;
   def.Name = L"p";
   def.ID = id;
-  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, VARIATION_DISCRETE);
+  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, 1.0, vtDiscrete);
 }
 
 TEST(ParameterInStudy, EqualOrAMaterialAndItsPropertyOfOneFeature) {
@@ -146,7 +146,7 @@ TEST_F(Offers, ANamedCalibratedParameterBecomesConstantInACalibrationStudy) {
       Reader(), context, true, znq_shared_array<CZNQString>({CZNQString(L"Base contact")}), {}, request);
   ASSERT_EQ(offer.candidates.size(), 1u);
   EXPECT_TRUE(offer.addDirectly);
-  EXPECT_EQ(offer.candidates[0]->GetVariationKind(), VARIATION_CONST);
+  EXPECT_EQ(offer.candidates[0]->GetVariationKind(), vtConst);
 }
 
 TEST_F(Offers, TheHostsSelectionLeavesOutWhatTheStudyHasAndSaysSoOncePerParameter) {

@@ -315,12 +315,12 @@ std::vector<CommandRow> CommandRows() {
        }},
       {btnReserved22, "nothing", {}, nothing},
       {btnVariationDiscrete, "already discrete: only its editor", selectParameter(0),
-       switchesTo(VARIATION_DISCRETE)},
-      {btnVariationMinMaxN, "to min-max with count", selectParameter(0), switchesTo(VARIATION_MIN_MAX_N)},
+       switchesTo(vtDiscrete)},
+      {btnVariationMinMaxN, "to min-max with count", selectParameter(0), switchesTo(vtMinMaxN)},
       {btnVariationMinMaxStep, "to min-max with step", selectParameter(0),
-       switchesTo(VARIATION_MIN_MAX_STEP)},
-      {btnVariationStepOut, "to step out", selectParameter(0), switchesTo(VARIATION_STEP_OUT)},
-      {btnVariationMinMax, "to min-max", selectParameter(0), switchesTo(VARIATION_MIN_MAX)},
+       switchesTo(vtMinMaxStep)},
+      {btnVariationStepOut, "to step out", selectParameter(0), switchesTo(vtStepOut)},
+      {btnVariationMinMax, "to min-max", selectParameter(0), switchesTo(vtMinMax)},
       {btnCreateScenarioProjects, "a project of the selected row",
        [](P& t) { t.panel.table.selectedRows = {4}; },
        [](P& t) { EXPECT_EQ(t.document->Projects().size(), 1u); }},
@@ -440,14 +440,14 @@ std::vector<CommandRow> CommandRows() {
          EXPECT_FALSE(t.files->requests[0].save);
        }},
       {btnAddCadVariables, "the model's variables offered", {}, offered(paneInput)},
-      {btnVariationConst, "to constant", selectParameter(0), switchesTo(VARIATION_CONST)},
+      {btnVariationConst, "to constant", selectParameter(0), switchesTo(vtConst)},
       {btnMarkCalibrationParameter, "no calibrated quantity: no mark", selectParameter(0),
        [](P& t) {
          EXPECT_EQ(t.definition().GetParameter(0)->Mark, 0);
          EXPECT_EQ(t.definition().GetParameter(1)->Mark, 0);
        }},
       {btnVariationVANTORMinMax, "to the engine's range", selectParameter(0),
-       switchesTo(VARIATION_VANTOR_MIN_MAX)},
+       switchesTo(vtVANTORMinMax)},
   };
 }
 

@@ -155,7 +155,7 @@ boost::shared_ptr<CNumericParameter> Parameter(GroupContentType group, const wch
   auto p = CNumericParameter::Create(
       def, CNumber(10, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, value,
-      VARIATION_DISCRETE);
+      vtDiscrete);
   p->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({value})));
   return p;
 }
@@ -284,7 +284,7 @@ TEST_F(ScenarioProjects, AStudyWithoutGeometryParametersUsesTheHostConfiguration
   auto power = CNumericParameter::Create(
       def, CNumber(8, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 12,
-      VARIATION_DISCRETE);
+      vtDiscrete);
   power->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>({12.0})));
   auto& definition = study->GetStudyDefinition();
   definition.RemoveParameter(0);

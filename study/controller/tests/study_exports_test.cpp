@@ -53,7 +53,7 @@ TEST_F(StudyExports, TheTaskFileListsPresentParametersAndGoalsWellFormed) {
   auto gone = Discrete(L"Gone", {1});
   gone->SetPresent(false);
   auto range = Discrete(L"Range", {1});
-  range->ChangeVariationKind(VARIATION_MIN_MAX);
+  range->ChangeVariationKind(vtMinMax);
   range->SetVariation(boost::make_shared<CVariationMinMax>(5.0, 0.5));
   auto empty = Discrete(L"Empty", {1});
   empty->SetVariation(boost::make_shared<CVariationDiscrete>(znq_shared_array<double>()));

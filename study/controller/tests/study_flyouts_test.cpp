@@ -447,7 +447,7 @@ struct OptionsCase {
     s.study->SetUI(&panel);
     s.study->SetStudyMode(mode);
     auto constant = Discrete(L"C", {4});
-    constant->ChangeVariationKind(VARIATION_CONST);
+    constant->ChangeVariationKind(vtConst);
     for (const auto& p : std::vector<boost::shared_ptr<CParameter>>{Discrete(L"A", {1, 2}), Discrete(L"B", {3, 4}),
                                                                      constant})
       s.definition().AddParameter(p);

@@ -16,10 +16,10 @@ TEST(StudyTypes, DefaultVariationKindPerMode) {
   const struct {
     VaristadMode mode;
     VaristadVariationType kind;
-  } table[] = {{modeWhatIf, VARIATION_DISCRETE},           {modeGoalOptimization, VARIATION_MIN_MAX},
-               {modeExternalOptimizer, VARIATION_MIN_MAX}, {modeDesignOfExperiments, VARIATION_MIN_MAX},
-               {modeCharacterization, VARIATION_MIN_MAX},  {modeCalibration, VARIATION_MIN_MAX},
-               {modeVANTOR, VARIATION_VANTOR_MIN_MAX}};
+  } table[] = {{modeWhatIf, vtDiscrete},           {modeGoalOptimization, vtMinMax},
+               {modeExternalOptimizer, vtMinMax}, {modeDesignOfExperiments, vtMinMax},
+               {modeCharacterization, vtMinMax},  {modeCalibration, vtMinMax},
+               {modeVANTOR, vtVANTORMinMax}};
   for (const auto& row : table) EXPECT_EQ(GetDefaultVariationKind(row.mode), row.kind) << row.mode;
 }
 

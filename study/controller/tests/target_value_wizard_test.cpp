@@ -134,7 +134,7 @@ TEST_F(TargetWizard, TheFunctionsWorkInTheStudysUnitsAndTheParametersLimits) {
   auto limited = CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
       {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1}, 0.5,
-      VARIATION_MIN_MAX);
+      vtMinMax);
   const CTargetValueWizard wizard(study.get(), goal, [&] { return limited; });
   const auto callbacks = wizard.Callbacks();
   CZNQString text;

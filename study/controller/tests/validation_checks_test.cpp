@@ -28,7 +28,7 @@ boost::shared_ptr<CNumericParameter> Numeric(const boost::shared_ptr<CFeature>& 
   def.Type = type;
   def.Name = name;
   def.ID = id;
-  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, value, VARIATION_MIN_MAX);
+  return CNumericParameter::Create(def, CNumber(10, nullptr), {}, value, vtMinMax);
 }
 
 double ValueOf(const ParameterPtr& p) { return dynamic_cast<CNumericParameter&>(*p).GetCurrentValue(); }

@@ -18,7 +18,7 @@ boost::shared_ptr<CParameter> On(const wchar_t* name, int type, int groupType = 
   def.Type = type;
   return CNumericParameter::Create(
       def, Length(), {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1,
-      VARIATION_MIN_MAX_N);
+      vtMinMaxN);
 }
 
 ProjectFeature Bc(const wchar_t* name, int type) { return {name, true, type}; }

@@ -18,7 +18,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 boost::shared_ptr<CNumericParameter> Make(const Limits& limits, double value = 0,
-                                          int kind = VARIATION_CONST) {
+                                          int kind = vtConst) {
   CParameterDefinition def;
   def.Feature = model_test::MakeFeature(L"{F1}", L"Heater");
   def.Parent = def.Feature;
@@ -133,7 +133,7 @@ TEST(LimitsText, EveryKindAndBound) {
 }
 
 TEST(NumericParameter, RowTextsOfRangesAndLists) {
-  auto minMax = Make(L(N::REAL), 1, VARIATION_MIN_MAX);
+  auto minMax = Make(L(N::REAL), 1, vtMinMax);
   CZNQString message;
   ASSERT_TRUE(
       boost::dynamic_pointer_cast<CVariationMinMax>(minMax->GetVariation())->SetSettings(1, 5, message));
@@ -142,10 +142,10 @@ TEST(NumericParameter, RowTextsOfRangesAndLists) {
   EXPECT_EQ(row.values.str(), L"1.0000 < value < 5.0000");
   EXPECT_EQ(row.value.str(), L"1.0000 m");
   EXPECT_EQ(row.name.str(), L"Power (Heater)");
-  EXPECT_EQ(row.variationKind, VARIATION_MIN_MAX);
+  EXPECT_EQ(row.variationKind, vtMinMax);
   EXPECT_EQ(row.valueCount, 2);
 
-  auto list = Make(L(N::REAL), 1, VARIATION_DISCRETE);
+  auto list = Make(L(N::REAL), 1, vtDiscrete);
   boost::dynamic_pointer_cast<CVariationDiscrete>(list->GetVariation())->SetValues({1, 2, 3});
   list->IsSubParam = true;
   list->GetListRow(row);
@@ -154,25 +154,25 @@ TEST(NumericParameter, RowTextsOfRangesAndLists) {
 }
 
 TEST(NumericParameter, ChangingToADiscreteListKeepsTheValidValues) {
-  auto p = Make(L(N::INTEGER, N::INCLUSIVE, 0, N::INCLUSIVE, 3), 1, VARIATION_MIN_MAX_STEP);
+  auto p = Make(L(N::INTEGER, N::INCLUSIVE, 0, N::INCLUSIVE, 3), 1, vtMinMaxStep);
   CZNQString message;
   ASSERT_TRUE(
       boost::dynamic_pointer_cast<CVariationMinMaxStep>(p->GetVariation())->SetSettings(-1, 5, 1.5, message));
-  p->ChangeVariationKind(VARIATION_DISCRETE);
+  p->ChangeVariationKind(vtDiscrete);
   const auto values = p->GetVariation()->GetValues();
   ASSERT_EQ(values.size(), 1u);  // -1, 0.5, 2, 3.5, 5: only 2 is an integer within 0..3
   EXPECT_EQ(values[0], 2.0);
 
-  auto none = Make(L(N::INTEGER), 7, VARIATION_MIN_MAX);
+  auto none = Make(L(N::INTEGER), 7, vtMinMax);
   boost::dynamic_pointer_cast<CVariationMinMax>(none->GetVariation())->SetSettings(0.5, 1.5, message);
-  none->ChangeVariationKind(VARIATION_DISCRETE);
+  none->ChangeVariationKind(vtDiscrete);
   ASSERT_EQ(none->GetVariation()->GetValues().size(), 1u);
   EXPECT_EQ(none->GetVariation()->GetValues()[0], 7.0) << "no valid value: the list holds the current value";
 }
 
 TEST(NumericParameter, UnownedParameterThrowsWhereItHandsOutItself) {
   CParameterDefinition def;
-  CNumericParameter stray(def, Length(), Limits(), 1.0, MakeVariation(VARIATION_CONST, 1.0));
+  CNumericParameter stray(def, Length(), Limits(), 1.0, MakeVariation(vtConst, 1.0));
   EXPECT_THROW(stray.CreateValue(), boost::bad_weak_ptr);
   EXPECT_THROW(stray.GetValues(), boost::bad_weak_ptr);
   EXPECT_THROW(stray.CreateEditFlyout(nullptr), boost::bad_weak_ptr);

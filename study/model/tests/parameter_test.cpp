@@ -29,7 +29,7 @@ CParameterDefinition Def(const boost::shared_ptr<CFeature>& feature, const wchar
 }
 
 boost::shared_ptr<CNumericParameter> Numeric(const CParameterDefinition& def, double value = 1,
-                                             int kind = VARIATION_CONST,
+                                             int kind = vtConst,
                                              CNumericParameter::Limits limits = {}) {
   return CNumericParameter::Create(def, Length(), limits, value, kind);
 }
@@ -148,7 +148,7 @@ TEST(MaterialParameter, ListsItsCurrentMaterialAndPicksByNameOrUuid) {
 
 TEST(ParamValues, NumericEqualityTextsAndOrphans) {
   auto p =
-      Numeric(Def(MakeFeature(L"{F}", L"F"), L"Width"), 0.5, VARIATION_CONST,
+      Numeric(Def(MakeFeature(L"{F}", L"F"), L"Width"), 0.5, vtConst,
               {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1});
   CNumericParameter::Value a(0.1 + 0.2, p), b(0.3, p), c(1.0, p), d(1.0 + std::ldexp(1.0, -52), p);
   EXPECT_TRUE(a.IsEqual(b));
@@ -183,7 +183,7 @@ TEST(Groups, AddRemoveDetach) {
   auto group = CComplexParameter::Create();
   group->ParamPrefix = 3;
   auto f = MakeFeature(L"{F}", L"F");
-  auto ranged = Numeric(Def(f, L"a"), 2, VARIATION_MIN_MAX,
+  auto ranged = Numeric(Def(f, L"a"), 2, vtMinMax,
                         {CNumericParameter::INTEGER, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0});
   CZNQString message;
   boost::dynamic_pointer_cast<CVariationMinMax>(ranged->GetVariation())->SetSettings(1.5, 4, message);
@@ -192,7 +192,7 @@ TEST(Groups, AddRemoveDetach) {
   group->AddMember(ranged);
   group->AddMember(b);
   group->AddMember(c);
-  EXPECT_EQ(ranged->GetVariationKind(), VARIATION_DISCRETE);
+  EXPECT_EQ(ranged->GetVariationKind(), vtDiscrete);
   EXPECT_EQ(std::vector<double>(ranged->GetVariation()->GetValues().begin(),
                                 ranged->GetVariation()->GetValues().end()),
             std::vector<double>{4})
@@ -225,8 +225,8 @@ TEST(Groups, UniformMembersAndRows) {
   auto group = CComplexParameter::Create();
   group->ParamPrefix = 2;
   auto f = MakeFeature(L"{F}", L"F");
-  auto a = Numeric(Def(f, L"a", 4), 1, VARIATION_DISCRETE);
-  auto b = Numeric(Def(f, L"b", 4), 1, VARIATION_DISCRETE);
+  auto a = Numeric(Def(f, L"a", 4), 1, vtDiscrete);
+  auto b = Numeric(Def(f, L"b", 4), 1, vtDiscrete);
   boost::dynamic_pointer_cast<CVariationDiscrete>(a->GetVariation())->SetValues({1, 2});
   boost::dynamic_pointer_cast<CVariationDiscrete>(b->GetVariation())->SetValues({1, 2});
   VaristadParameterRow row;
@@ -266,9 +266,9 @@ TEST(Groups, UniformMembersAndRows) {
 
 TEST(Groups, SameVariation) {
   auto f = MakeFeature(L"{F}", L"F");
-  auto a = Numeric(Def(f, L"a"), 1, VARIATION_MIN_MAX);
-  auto b = Numeric(Def(f, L"b"), 1, VARIATION_MIN_MAX);
-  auto c = Numeric(Def(f, L"c"), 2, VARIATION_MIN_MAX);
+  auto a = Numeric(Def(f, L"a"), 1, vtMinMax);
+  auto b = Numeric(Def(f, L"b"), 1, vtMinMax);
+  auto c = Numeric(Def(f, L"c"), 2, vtMinMax);
   EXPECT_TRUE(a->HasSameVariation(*b));
   EXPECT_FALSE(a->HasSameVariation(*c));
   EXPECT_FALSE(a->HasSameVariation(*CComplexParameter::Create()));

@@ -25,7 +25,7 @@ boost::shared_ptr<CNumericParameter> Numeric(const boost::shared_ptr<CFeature>& 
   def.Type = type;
   return CNumericParameter::Create(
       def, Length(), {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, value,
-      VARIATION_MIN_MAX_N);
+      vtMinMaxN);
 }
 
 double Current(const boost::shared_ptr<CParameter>& p) {

@@ -59,7 +59,7 @@ struct Study {
     numeric = CNumericParameter::Create(
         def, Length(),
         {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::EXCLUSIVE, 2}, 0.5,
-        VARIATION_MIN_MAX_N);
+        vtMinMaxN);
     CZNQString message;
     boost::dynamic_pointer_cast<CVariationMinMaxN>(numeric->GetVariation())
         ->SetSettings(0.1, 1.5, 4, message);
@@ -70,7 +70,7 @@ struct Study {
     integer = CNumericParameter::Create(
         def, CNumber(znq_units::kind_count, Length().GetConverter()),
         {CNumericParameter::INTEGER, CNumericParameter::INCLUSIVE, -3, CNumericParameter::NONE, 0}, 2,
-        VARIATION_STEP_OUT);
+        vtStepOut);
 
     def.Name = L"Body material";
     def.Type = 5;

@@ -20,7 +20,7 @@ boost::shared_ptr<CNumericParameter> Numeric(const boost::shared_ptr<CFeature>& 
   def.Feature = feature;
   def.Parent = parent ? parent : feature;
   def.Name = name;
-  return CNumericParameter::Create(def, Length(), {}, 1.0, VARIATION_MIN_MAX);
+  return CNumericParameter::Create(def, Length(), {}, 1.0, vtMinMax);
 }
 
 int IntOf(const CZNQProjectSettings& node, const wchar_t* key) {

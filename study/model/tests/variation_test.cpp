@@ -203,16 +203,16 @@ TEST(Generation, CacheIsSharedAndRenewedAfterAChange) {
 
 TEST(Variation, MakeVariationDefaults) {
   CZNQString message;
-  auto minMax = MakeVariation(VARIATION_MIN_MAX, 2.5);
+  auto minMax = MakeVariation(vtMinMax, 2.5);
   EXPECT_EQ(Values(*minMax), (std::vector<double>{2.5, 2.5}));
   EXPECT_FALSE(minMax->Validate(message));
   EXPECT_EQ(message.str(), Text(study_strings::kEmptyRange).str());
   message.clear();
-  auto n = MakeVariation(VARIATION_MIN_MAX_N, 4);
+  auto n = MakeVariation(vtMinMaxN, 4);
   EXPECT_TRUE(n->Validate(message));
   EXPECT_EQ(message.str(), Text(study_strings::kEmptyRange).str());
-  EXPECT_EQ(Values(*MakeVariation(VARIATION_VANTOR_MIN_MAX, 1)), (std::vector<double>{1, 1, 1, 101}));
-  EXPECT_EQ(MakeVariation(static_cast<VaristadVariationType>(42), 1)->GetKind(), VARIATION_CONST);
+  EXPECT_EQ(Values(*MakeVariation(vtVANTORMinMax, 1)), (std::vector<double>{1, 1, 1, 101}));
+  EXPECT_EQ(MakeVariation(static_cast<VaristadVariationType>(42), 1)->GetKind(), vtConst);
   for (int kind : {0, 1, 2, 3})
     EXPECT_EQ(Values(*MakeVariation(static_cast<VaristadVariationType>(kind), 7)), std::vector<double>{7});
 }

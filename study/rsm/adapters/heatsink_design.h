@@ -107,7 +107,7 @@ class HeatsinkDesign {
     auto p = CNumericParameter::Create(
         def, CNumber(kind, znq_units::MakeUnitsConverter()),
         {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, grid.front(),
-        VARIATION_MIN_MAX);
+        vtMinMax);
     p->SetVariation(boost::make_shared<CVariationMinMax>(grid.front(), grid.back()));
     return p;
   }

@@ -61,7 +61,7 @@ class CoreHarness : public ICalculationControllerEventsHandler {
     out.port = port;
     out.cores = out.cpuLimit = 64;
     out.memory = 16;
-    return kComputerOk;
+    return ccsConnected;
   }};
   StudyOptions options;
   int maxSolvers;

@@ -30,7 +30,7 @@ boost::shared_ptr<CNumericParameter> MakeParameter(const wchar_t* name, int kind
   return CNumericParameter::Create(
       def, CNumber(kind, znq_units::MakeUnitsConverter()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, 1.0,
-      VARIATION_MIN_MAX_N);
+      vtMinMaxN);
 }
 
 

@@ -33,8 +33,8 @@ struct Remotes {
   ComputerTester Tester() {
     return [this](const CZNQString& host, int, VaristadComputer& out) {
       ++tests;
-      auto s = status.count(host.str()) ? status[host.str()] : kComputerOk;
-      if (s == kComputerOk && records.count(host.str())) out = records[host.str()];
+      auto s = status.count(host.str()) ? status[host.str()] : ccsConnected;
+      if (s == ccsConnected && records.count(host.str())) out = records[host.str()];
       return s;
     };
   }
@@ -121,7 +121,7 @@ TEST(ComputerPoolTest, ChoiceTable) {
       {"requested computer failing its test gives none",
        {Computer(L"a", 4, 4), Computer(L"b", 4, 4)},
        {},
-       {{L"a", kComputerRefused}},
+       {{L"a", ccsNoDescription}},
        CZNQString(L"a"),
        {},
        nullptr,
@@ -129,7 +129,7 @@ TEST(ComputerPoolTest, ChoiceTable) {
       {"a failing computer is skipped for the next",
        {Computer(L"a", 4, 4), Computer(L"b", 4, 4)},
        {},
-       {{L"a", kComputerNoAnswer}},
+       {{L"a", ccsNotConnected}},
        {},
        {},
        L"b",
@@ -137,7 +137,7 @@ TEST(ComputerPoolTest, ChoiceTable) {
       {"a core limit of 0 is ignored", {Computer(L"a", 6, 6)}, {}, {}, {}, 0, L"a", 6},
       {"a core limit of 2 reserves 2", {Computer(L"a", 6, 6)}, {}, {}, {}, 2, L"a", 2},
       {"a negative core limit is ignored", {Computer(L"a", 4, 4)}, {}, {}, {}, -3, L"a", 4},
-      {"all failing gives none", {Computer(L"a", 4, 4)}, {}, {{L"a", kComputerNoAnswer}}, {}, {}, nullptr, 0},
+      {"all failing gives none", {Computer(L"a", 4, 4)}, {}, {{L"a", ccsNotConnected}}, {}, {}, nullptr, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -171,7 +171,7 @@ TEST(ComputerPoolTest, FailedComputerIsReleasedAfterFiveVirtualMinutes) {
   {
     Remotes remotes;
     remotes.records[L"a"] = Computer(L"a", 4, 4);
-    remotes.status[L"a"] = kComputerNoAnswer;
+    remotes.status[L"a"] = ccsNotConnected;
     CComputerPull pool(remotes.Tester());
     pool.SetComputers({Computer(L"a", 4, 4)});
     int changed = 0;
@@ -179,7 +179,7 @@ TEST(ComputerPoolTest, FailedComputerIsReleasedAfterFiveVirtualMinutes) {
     EXPECT_FALSE(pool.AcquireComputer({}, {}));
     auto a = pool.FindComputer(L"a");
     EXPECT_TRUE(a->IsBlocked());
-    remotes.status[L"a"] = kComputerOk;
+    remotes.status[L"a"] = ccsConnected;
     EXPECT_FALSE(pool.AcquireComputer({}, {}));  // skipped while blocked
     clock->advance(std::chrono::milliseconds(299999));
     EXPECT_TRUE(a->IsBlocked());
@@ -194,7 +194,7 @@ TEST(ComputerPoolTest, FailedComputerIsReleasedAfterFiveVirtualMinutes) {
     }
     EXPECT_EQ(a->GetUsedCores(), 0);
     // A reset lifts a block at once without the signal.
-    remotes.status[L"a"] = kComputerNoAnswer;
+    remotes.status[L"a"] = ccsNotConnected;
     pool.AcquireComputer({}, {});
     EXPECT_TRUE(a->IsBlocked());
     pool.ResetComputers();

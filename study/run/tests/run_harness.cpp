@@ -12,7 +12,7 @@ ZNQ_ComputerConnectionStatus AlwaysReachable(const CZNQString& host, int port, V
   out.cores = 64;
   out.cpuLimit = 64;
   out.memory = 16;
-  return kComputerOk;
+  return ccsConnected;
 }
 
 VaristadComputer LocalComputer(int cores) {

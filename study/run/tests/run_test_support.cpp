@@ -27,7 +27,7 @@ boost::shared_ptr<CNumericParameter> Parameter(const wchar_t* name, double value
   return CNumericParameter::Create(
       def, CNumber(znq_units::kind_length, Units()),
       {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, value,
-      VARIATION_MIN_MAX_N);
+      vtMinMaxN);
 }
 
 boost::shared_ptr<CGoal> Goal(const wchar_t* name) {

@@ -277,7 +277,7 @@ TEST(ScenarioTableTest, CloneUpdateOrAddAndCompare) {
 
   EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5), Parameter(L"B", 4)}), 0);
   auto differently = Parameter(L"A", 2.5);
-  differently->ChangeVariationKind(VARIATION_CONST);
+  differently->ChangeVariationKind(vtConst);
   EXPECT_EQ(f.table.CompareParameters({differently, Parameter(L"B", 4)}), 1);
   EXPECT_EQ(f.table.CompareParameters({Parameter(L"A", 2.5)}), 2);
 }

@@ -312,7 +312,7 @@ TEST(StudyDefinitionTest, MarksRowsAndLimitFreedom) {
     auto p = Parameter(name);
     auto q = CNumericParameter::Create(
         *p, *p, {CNumericParameter::REAL, CNumericParameter::INCLUSIVE, 0, CNumericParameter::INCLUSIVE, 1},
-        0.5, VARIATION_MIN_MAX_N);
+        0.5, vtMinMaxN);
     return q;
   };
   auto x = limited(L"X"), y = limited(L"Y");

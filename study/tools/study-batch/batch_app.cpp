@@ -290,7 +290,7 @@ std::vector<std::string> RowsDifferingFromVariations(CParametricStudyDlg& study)
     unsigned index = 0;
     const auto parameter = definition.FindParameter(column, index) ? definition.GetParameter(static_cast<int>(index))
                                                                     : column;
-    if (!parameter || parameter->GetVariationKind() != VARIATION_DISCRETE) continue;
+    if (!parameter || parameter->GetVariationKind() != vtDiscrete) continue;
     std::set<std::wstring> listed;
     for (const auto& value : parameter->GetValues())
       if (value) listed.insert(value->GetRawText().str());
@@ -567,7 +567,7 @@ int RunBatch(const BatchOptions& options) {
     CScenarioTable& rows = study->GetScenarioTable();
     for (const VaristadComputer& computer : computers) {
       VaristadComputer fresh;
-      if (study->TestComputer(computer.name, computer.port, fresh) != kComputerRefused) continue;
+      if (study->TestComputerConnection(computer.name, computer.port, fresh) != ccsNoDescription) continue;
       const std::string why = "the dispatcher at " + U8(computer.name.str()) + ":" + std::to_string(computer.port) +
                               " refused this computer's secret (service_client_secret)";
       std::fprintf(stderr, "study-batch: %s\n", why.c_str());

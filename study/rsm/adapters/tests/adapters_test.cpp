@@ -124,7 +124,7 @@ TEST(StudyTableAdapter, GeneratedDesignRowsLandInTheTable) {
     auto p = CNumericParameter::Create(
         def, CNumber(znq_units::kind_length, units),
         {CNumericParameter::REAL, CNumericParameter::NONE, 0, CNumericParameter::NONE, 0}, range.first,
-        VARIATION_MIN_MAX);
+        vtMinMax);
     p->SetVariation(boost::make_shared<CVariationMinMax>(range.first, range.second));
     table.AddParameter(p);
   }
