@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testgroup/virtual_slot.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ TEST(FmuCSources, ModelDescriptionDefinesTheEightSizeMacros) {
   model.inputs.resize(2);
   model.outputs.resize(1);
   std::ostringstream out;
-  fmu::c_src::WriteModelDescriptionHeader(out, model, 2, 5);
+  fmu::c_src::CreateModelDescriptionWriter(model, 2, 5)->Write(out);
   const auto defines = Lines(out.str(), "#define NUMBER_OF_");
   EXPECT_EQ(defines, (std::vector<std::string>{"#define NUMBER_OF_REALS 4", "#define NUMBER_OF_INTEGERS 0",
                                                "#define NUMBER_OF_BOOLEANS 0", "#define NUMBER_OF_STRINGS 0",
@@ -49,10 +51,11 @@ TEST(FmuCSources, ProbesTakeTheInputsAlone) {
     std::string body;
   };
   std::ostringstream k, fk, p, fp;
-  fmu::c_src::WriteKrigingResponse(k, "output_0", kriging);
-  fmu::c_src::WriteFilteredKrigingResponse(fk, "output_1", kriging, {0, 2, 5}, {1});
-  fmu::c_src::WritePolynomialResponse(p, "output_2", polynomial);
-  fmu::c_src::WriteFilteredPolynomialResponse(fp, "output_3", polynomial, {1, 3});
+  fmu::c_src::CreateKrigingResponseSourceWriter("output_0", kriging)->Write(k);
+  const std::vector<std::uint64_t> rows{0, 2, 5}, column{1}, columns{1, 3};
+  fmu::c_src::CreateFilteredKrigingResponseSourceWriter("output_1", kriging, rows, column)->Write(fk);
+  fmu::c_src::CreatePolynomialResponseSurfaceWriter("output_2", polynomial)->Write(p);
+  fmu::c_src::CreateFilteredPolynomialResponseSurfaceWriter("output_3", polynomial, columns)->Write(fp);
   const Case cases[] = {
       {"kriging", k.str(),
        "\nfmiReal probe_output_0(const fmiReal x[])\n{\n    return probeKriging(x, &full_design_space, "
@@ -87,7 +90,8 @@ TEST(FmuCSources, ModelSourceHasItsFixedText) {
   model.outputs[1].kind = 3;
   std::ostringstream out;
   fmu::c_src::SetSourceNumberFormat(out);
-  fmu::c_src::WriteModelSource(out, model, {true, true});
+  const std::vector<bool> served{true, true};
+  fmu::c_src::CreateModelSourceWriter(model, served)->Write(out);
   const std::string text = out.str();
   const char* const pieces[] = {
       "**********************************************/\n\n// disable warnings from FMU SDK\n"
@@ -116,4 +120,35 @@ TEST(FmuCSources, ModelSourceHasItsFixedText) {
   for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin:\n" << text;
   EXPECT_EQ(text.find("(void)"), std::string::npos);
   EXPECT_EQ(text.find("_MSC_VER"), std::string::npos);
+}
+
+// The writers' operations keep their slots: Write first after the destructor, then the kriging
+// steps in the order of the text and the three names the filtered writers change.
+TEST(FmuCSources, WriterOperationsKeepTheirSlots) {
+  using fmu::c_src::KrigingResponseSourceWriter;
+  using fmu::c_src::PolynomialResponseSurfaceWriter;
+  using tarnwell_test::VirtualSlot;
+  struct Row {
+    const char* name;
+    int slot;
+    int expected;
+  };
+  const Row rows[] = {
+      {"SourceWriter::Write", VirtualSlot(&fmu::c_src::SourceWriter::Write), 0},
+      {"KrigingResponseSourceWriter::Write", VirtualSlot(&KrigingResponseSourceWriter::Write), 0},
+      {"WriteConstantDefine", VirtualSlot(&KrigingResponseSourceWriter::WriteConstantDefine), 1},
+      {"WriteCoefficientArray", VirtualSlot(&KrigingResponseSourceWriter::WriteCoefficientArray), 2},
+      {"WriteThetaArray", VirtualSlot(&KrigingResponseSourceWriter::WriteThetaArray), 3},
+      {"WritePowerArray", VirtualSlot(&KrigingResponseSourceWriter::WritePowerArray), 4},
+      {"WriteParams", VirtualSlot(&KrigingResponseSourceWriter::WriteParams), 5},
+      {"WriteProbe", VirtualSlot(&KrigingResponseSourceWriter::WriteProbe), 6},
+      {"DesignSpaceName", VirtualSlot(&KrigingResponseSourceWriter::DesignSpaceName), 7},
+      {"ExperimentCountName", VirtualSlot(&KrigingResponseSourceWriter::ExperimentCountName), 8},
+      {"KrigingResponseSourceWriter::ParameterCountName",
+       VirtualSlot(&KrigingResponseSourceWriter::ParameterCountName), 9},
+      {"PolynomialResponseSurfaceWriter::Write", VirtualSlot(&PolynomialResponseSurfaceWriter::Write), 0},
+      {"PolynomialResponseSurfaceWriter::ParameterCountName",
+       VirtualSlot(&PolynomialResponseSurfaceWriter::ParameterCountName), 1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.slot, r.expected) << r.name;
 }
