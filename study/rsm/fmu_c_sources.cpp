@@ -24,7 +24,9 @@ std::ostream& Join(std::ostream& out, const std::vector<T>& values, const char* 
 
 }  // namespace
 
-std::ostream& WriteBanner(std::ostream& out) { return out << "/" << kStars << BannerText() << kStars << "/\n"; }
+std::ostream& WriteBanner(std::ostream& out) {
+  return out << "/" << kStars << BannerText() << kStars << "/\n";
+}
 
 std::ostream& WritePragmaOnce(std::ostream& out) { return out << "#pragma once\n"; }
 
@@ -175,8 +177,8 @@ std::ostream& ModelDescriptionWriter::Write(std::ostream& out) {
     return s + " }";
   };
   out << "\n// Define state vector as vector of value references\n#define STATES" << list(outIds) << "\n";
-  return out << "\n// Define parameters vector as vector of parameters references\n#define PARAMS" << list(inIds)
-             << "\n";
+  return out << "\n// Define parameters vector as vector of parameters references\n#define PARAMS"
+             << list(inIds) << "\n";
 }
 
 std::ostream& ModelSourceWriter::Write(std::ostream& out) {
@@ -228,13 +230,14 @@ std::ostream& ModelSourceWriter::Write(std::ostream& out) {
   out << "\n";
   for (const auto& id : inIds) out << "        case " << id << "_ : return comp->r[" << id << "_];\n";
   out << "\n        default: return 0.0;\n    }\n}\n";
-  return out << "\n// called by fmiEventUpdate() after setting eventInfo to defaults\n"
-                "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
-                "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + "
-                "comp->time;\n"
-                "    // i(int_out_) += 1;\n    // b(bool_out_) = !b(bool_out_);\n"
-                "    // if (i(int_out_)<12) copy(string_out_, month[i(int_out_)]);\n"
-                "    // else eventInfo->terminateSimulation = fmiTrue;\n}\n";
+  return out
+         << "\n// called by fmiEventUpdate() after setting eventInfo to defaults\n"
+            "void eventUpdate(ModelInstance* comp, fmiEventInfo* eventInfo)\n{\n"
+            "    // eventInfo->upcomingTimeEvent   = fmiTrue;\n    // eventInfo->nextEventTime       = 1 + "
+            "comp->time;\n"
+            "    // i(int_out_) += 1;\n    // b(bool_out_) = !b(bool_out_);\n"
+            "    // if (i(int_out_)<12) copy(string_out_, month[i(int_out_)]);\n"
+            "    // else eventInfo->terminateSimulation = fmiTrue;\n}\n";
 }
 
 std::ostream& DesignSpaceWriter::Write(std::ostream& out) {
@@ -342,7 +345,8 @@ std::ostream& FilteredKrigingResponseSourceWriter::Write(std::ostream& out) {
   out << "\nconst designSpaceParams ";
   DesignSpaceName(out) << " =\n{\n    ";
   ExperimentCountName(out) << ",\n    ";
-  ParameterCountName(out) << ",\n    getExperimentIndex_" << n << ",\n    getParameterIndex_" << n << ",\n};\n";
+  ParameterCountName(out) << ",\n    getExperimentIndex_" << n << ",\n    getParameterIndex_" << n
+                          << ",\n};\n";
   WriteProbe(out);
   out << "\n#undef ";
   ExperimentCountName(out) << "\n#undef ";
@@ -354,11 +358,13 @@ std::ostream& FilteredKrigingResponseSourceWriter::DesignSpaceName(std::ostream&
 }
 
 std::ostream& FilteredKrigingResponseSourceWriter::ExperimentCountName(std::ostream& out) {
-  return out << name_ << "_" << "NUMBER_OF_EXPERIMENTS";
+  return out << name_ << "_"
+             << "NUMBER_OF_EXPERIMENTS";
 }
 
 std::ostream& FilteredKrigingResponseSourceWriter::ParameterCountName(std::ostream& out) {
-  return out << name_ << "_" << "NUMBER_OF_PARAMETERS";
+  return out << name_ << "_"
+             << "NUMBER_OF_PARAMETERS";
 }
 
 std::ostream& PolynomialResponseSurfaceWriter::WriteTables(std::ostream& out) {
@@ -416,19 +422,22 @@ std::ostream& FilteredPolynomialResponseSurfaceWriter::Write(std::ostream& out) 
 }
 
 std::ostream& FilteredPolynomialResponseSurfaceWriter::ParameterCountName(std::ostream& out) {
-  return out << name_ << "_" << "NUMBER_OF_PARAMETERS";
+  return out << name_ << "_"
+             << "NUMBER_OF_PARAMETERS";
 }
 
 std::unique_ptr<SourceWriter> CreateParameterWriter(std::uint64_t inputs) {
   return std::make_unique<ParameterWriter>(inputs);
 }
 
-std::unique_ptr<SourceWriter> CreateModelDescriptionWriter(const ModelInfo& model, std::uint64_t designParameters,
+std::unique_ptr<SourceWriter> CreateModelDescriptionWriter(const ModelInfo& model,
+                                                           std::uint64_t designParameters,
                                                            std::uint64_t experiments) {
   return std::make_unique<ModelDescriptionWriter>(model, designParameters, experiments);
 }
 
-std::unique_ptr<SourceWriter> CreateModelSourceWriter(const ModelInfo& model, const std::vector<bool>& served) {
+std::unique_ptr<SourceWriter> CreateModelSourceWriter(const ModelInfo& model,
+                                                      const std::vector<bool>& served) {
   return std::make_unique<ModelSourceWriter>(model, served);
 }
 
@@ -436,7 +445,8 @@ std::unique_ptr<SourceWriter> CreateDesignSpaceWriter(const DesignSpaceMatrix& m
   return std::make_unique<DesignSpaceWriter>(matrix);
 }
 
-std::unique_ptr<SourceWriter> CreateKrigingResponseSourceWriter(const std::string& name, const KrigingModel& model) {
+std::unique_ptr<SourceWriter> CreateKrigingResponseSourceWriter(const std::string& name,
+                                                                const KrigingModel& model) {
   return std::make_unique<KrigingResponseSourceWriter>(name, model);
 }
 

@@ -46,7 +46,8 @@ enum class IncludeForm { Quoted, Angle };
 /// Steps shared by every writer: each takes the stream, writes and returns it.
 std::ostream& WriteBanner(std::ostream& out);
 std::ostream& WritePragmaOnce(std::ostream& out);
-std::ostream& IncludeLine(std::ostream& out, const std::wstring& file, IncludeForm form = IncludeForm::Quoted);
+std::ostream& IncludeLine(std::ostream& out, const std::wstring& file,
+                          IncludeForm form = IncludeForm::Quoted);
 /// "{ a<separator>b }"; an empty list is refused.
 std::ostream& JoinValues(std::ostream& out, const std::vector<double>& values, const char* separator);
 /// "{ i, j }"; an empty list is refused.
@@ -90,7 +91,8 @@ class ModelDescriptionWriter : public SourceWriter {
 /// identifier + ".c"; served tells, per output, whether a response header serves it.
 class ModelSourceWriter : public SourceWriter {
  public:
-  ModelSourceWriter(const ModelInfo& model, const std::vector<bool>& served) : model_(model), served_(served) {}
+  ModelSourceWriter(const ModelInfo& model, const std::vector<bool>& served)
+      : model_(model), served_(served) {}
   std::ostream& Write(std::ostream& out) override;
 
  private:
@@ -112,7 +114,8 @@ class DesignSpaceWriter : public SourceWriter {
 /// slots; the filtered writer changes only the three names.
 class KrigingResponseSourceWriter : public SourceWriter {
  public:
-  KrigingResponseSourceWriter(const std::string& name, const KrigingModel& model) : name_(name), model_(model) {}
+  KrigingResponseSourceWriter(const std::string& name, const KrigingModel& model)
+      : name_(name), model_(model) {}
   std::ostream& Write(std::ostream& out) override;
   virtual std::ostream& WriteConstantDefine(std::ostream& out);
   virtual std::ostream& WriteCoefficientArray(std::ostream& out);
@@ -178,11 +181,14 @@ class FilteredPolynomialResponseSurfaceWriter : public PolynomialResponseSurface
 
 /// The creation functions, one per writer.
 std::unique_ptr<SourceWriter> CreateParameterWriter(std::uint64_t inputs);
-std::unique_ptr<SourceWriter> CreateModelDescriptionWriter(const ModelInfo& model, std::uint64_t designParameters,
+std::unique_ptr<SourceWriter> CreateModelDescriptionWriter(const ModelInfo& model,
+                                                           std::uint64_t designParameters,
                                                            std::uint64_t experiments);
-std::unique_ptr<SourceWriter> CreateModelSourceWriter(const ModelInfo& model, const std::vector<bool>& served);
+std::unique_ptr<SourceWriter> CreateModelSourceWriter(const ModelInfo& model,
+                                                      const std::vector<bool>& served);
 std::unique_ptr<SourceWriter> CreateDesignSpaceWriter(const DesignSpaceMatrix& matrix);
-std::unique_ptr<SourceWriter> CreateKrigingResponseSourceWriter(const std::string& name, const KrigingModel& model);
+std::unique_ptr<SourceWriter> CreateKrigingResponseSourceWriter(const std::string& name,
+                                                                const KrigingModel& model);
 std::unique_ptr<SourceWriter> CreateFilteredKrigingResponseSourceWriter(
     const std::string& name, const KrigingModel& model, const std::vector<std::uint64_t>& experiments,
     const std::vector<std::uint64_t>& parameters);
