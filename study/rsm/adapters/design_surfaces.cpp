@@ -16,7 +16,7 @@ RsmOutcome FitDesignSurfaces(const DesignResponseTable& table, const std::wstrin
   request.responseIndexes = table.ResponseIndexes();
   // Rows that did not solve carry no goal values; they are no experiments.
   request.filter = [&table](std::size_t row) { return table.IsSolvedRow(row); };
-  return CreateRsm(request, table, optimizer);
+  return fmu::zor::CreateRsm(request, table, optimizer);
 }
 
 void MakeDesignFmu(const DesignResponseTable& table, const RsmOutcome& fit, const std::wstring& modelName,
