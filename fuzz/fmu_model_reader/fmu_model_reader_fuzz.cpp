@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CheckFinite(row);
     }
     if (m.linear.size() == m.quadratic.size()) Write([&m](std::ostream& out) {
-      fmu::c_src::CreatePolynomialResponseSurfaceWriter("output_0", m)->Write(out);
+      fmu::c_src::WritePolynomialResponse(out, "output_0", m);
     });
   }
   for (const auto& entry : krigings) {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckFinite(m.theta);
     CheckFinite(m.p);
     if (m.theta.size() == m.p.size()) Write([&m](std::ostream& out) {
-      fmu::c_src::CreateKrigingResponseSourceWriter("output_0", m)->Write(out);
+      fmu::c_src::WriteKrigingResponse(out, "output_0", m);
     });
   }
   return 0;

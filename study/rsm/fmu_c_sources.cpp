@@ -25,7 +25,7 @@ std::ostream& Join(std::ostream& out, const std::vector<T>& values, const char* 
 }  // namespace
 
 std::ostream& WriteBanner(std::ostream& out) {
-  return out << "/" << kStars << BannerText() << kStars << "/\n";
+  return out << "/" << kStars << WriteBannerText << kStars << "/\n";
 }
 
 std::ostream& WritePragmaOnce(std::ostream& out) { return out << "#pragma once\n"; }
@@ -99,15 +99,28 @@ const std::string& BannerText() {
   return text;
 }
 
+std::ostream& WriteBannerText(std::ostream& out) { return out << BannerText(); }
+
 std::ostream& WriteMatrix(std::ostream& out, const DesignSpaceMatrix& matrix) {
   out << "{ \n";
-  for (std::size_t r = 0; r < matrix.size(); ++r) {
+  const std::size_t rows = MatrixRows(matrix);
+  for (std::size_t r = 0; r < rows; ++r) {
     out << "    ";
     JoinValues(out, matrix[r], ", ");
-    if (r + 1 < matrix.size()) out << ",";
+    if (r + 1 < rows) out << ",";
     out << "\n";
   }
   return out << "}\n";
+}
+
+std::size_t MatrixRows(const DesignSpaceMatrix& matrix) { return matrix.size(); }
+
+std::size_t MatrixColumns(const DesignSpaceMatrix& matrix) {
+  return matrix.empty() ? 0 : matrix.front().size();
+}
+
+double MatrixElement(const DesignSpaceMatrix& matrix, std::size_t row, std::size_t column) {
+  return matrix.at(row).at(column);
 }
 
 std::string CommentSafe(const std::wstring& text) {
@@ -133,7 +146,6 @@ std::string GuidText(const std::array<unsigned char, 16>& guid) {
 }
 
 std::ostream& ParameterWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   WriteBanner(out);
   WritePragmaOnce(out);
   out << "\nvoid setParameters(ModelInstance* comp, fmiReal* x)\n{\n";
@@ -142,7 +154,6 @@ std::ostream& ParameterWriter::Write(std::ostream& out) {
 }
 
 std::ostream& ModelDescriptionWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   const std::size_t nOut = model_.outputs.size(), nIn = model_.inputs.size();
   WriteBanner(out);
   WritePragmaOnce(out);
@@ -182,7 +193,6 @@ std::ostream& ModelDescriptionWriter::Write(std::ostream& out) {
 }
 
 std::ostream& ModelSourceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   WriteBanner(out);
   out << "\n// disable warnings from FMU SDK\n#pragma warning (disable:4018)\n"
          "#pragma warning (disable:4090)\n#pragma warning (disable:4101)\n";
@@ -241,7 +251,6 @@ std::ostream& ModelSourceWriter::Write(std::ostream& out) {
 }
 
 std::ostream& DesignSpaceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   WriteBanner(out);
   WritePragmaOnce(out);
   out << "\n#include \"modelDescription.h\"\n";
@@ -258,7 +267,6 @@ std::ostream& DesignSpaceWriter::Write(std::ostream& out) {
 }
 
 std::ostream& KrigingResponseSourceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   WriteBanner(out);
   WritePragmaOnce(out);
   out << "\n";
@@ -318,7 +326,6 @@ std::ostream& KrigingResponseSourceWriter::ParameterCountName(std::ostream& out)
 }
 
 std::ostream& FilteredKrigingResponseSourceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   const std::string& n = name_;
   WriteBanner(out);
   WritePragmaOnce(out);
@@ -386,7 +393,6 @@ std::ostream& PolynomialResponseSurfaceWriter::WriteProbe(std::ostream& out) {
 }
 
 std::ostream& PolynomialResponseSurfaceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   WriteBanner(out);
   WritePragmaOnce(out);
   out << "\n";
@@ -400,7 +406,6 @@ std::ostream& PolynomialResponseSurfaceWriter::ParameterCountName(std::ostream& 
 }
 
 std::ostream& FilteredPolynomialResponseSurfaceWriter::Write(std::ostream& out) {
-  SetSourceNumberFormat(out);
   const std::string& n = name_;
   WriteBanner(out);
   WritePragmaOnce(out);
@@ -464,6 +469,53 @@ std::unique_ptr<SourceWriter> CreatePolynomialResponseSurfaceWriter(const std::s
 std::unique_ptr<SourceWriter> CreateFilteredPolynomialResponseSurfaceWriter(
     const std::string& name, const PolynomialModel& model, const std::vector<std::uint64_t>& parameters) {
   return std::make_unique<FilteredPolynomialResponseSurfaceWriter>(name, model, parameters);
+}
+
+// The entry operations: each sets the stream's number format, makes its writer, writes and
+// deletes it.
+
+void WriteDesignSpace(std::ostream& out, const DesignSpaceMatrix& matrix) {
+  SetSourceNumberFormat(out);
+  CreateDesignSpaceWriter(matrix)->Write(out);
+}
+
+void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std::uint64_t designParameters,
+                                 std::uint64_t experiments) {
+  SetSourceNumberFormat(out);
+  CreateModelDescriptionWriter(model, designParameters, experiments)->Write(out);
+}
+
+void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vector<bool>& served) {
+  SetSourceNumberFormat(out);
+  CreateModelSourceWriter(model, served)->Write(out);
+}
+
+void WriteParameters(std::ostream& out, std::uint64_t inputs) {
+  SetSourceNumberFormat(out);
+  CreateParameterWriter(inputs)->Write(out);
+}
+
+void WriteKrigingResponse(std::ostream& out, const std::string& name, const KrigingModel& model) {
+  SetSourceNumberFormat(out);
+  CreateKrigingResponseSourceWriter(name, model)->Write(out);
+}
+
+void WriteFilteredKrigingResponse(std::ostream& out, const std::string& name, const KrigingModel& model,
+                                  const std::vector<std::uint64_t>& experiments,
+                                  const std::vector<std::uint64_t>& parameters) {
+  SetSourceNumberFormat(out);
+  CreateFilteredKrigingResponseSourceWriter(name, model, experiments, parameters)->Write(out);
+}
+
+void WritePolynomialResponse(std::ostream& out, const std::string& name, const PolynomialModel& model) {
+  SetSourceNumberFormat(out);
+  CreatePolynomialResponseSurfaceWriter(name, model)->Write(out);
+}
+
+void WriteFilteredPolynomialResponse(std::ostream& out, const std::string& name, const PolynomialModel& model,
+                                     const std::vector<std::uint64_t>& parameters) {
+  SetSourceNumberFormat(out);
+  CreateFilteredPolynomialResponseSurfaceWriter(name, model, parameters)->Write(out);
 }
 
 }  // namespace fmu::c_src

@@ -1,6 +1,7 @@
 // Writers of the generated C sources of the response-surface FMU: the shared pieces (number format,
 // banner, include lines, joiners, matrix initialiser, variable identifiers) and one writer per
-// generated file. Every writer sets the stream's number format and writes one file.
+// generated file, started through one entry operation per file that sets the stream's number
+// format and writes the file.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,14 @@ std::wstring InputName(std::map<std::wstring, std::uint64_t>& map, const std::ws
 std::wstring OutputName(std::map<std::wstring, std::uint64_t>& map, const std::wstring& name);
 /// The legal-notice banner, built once per process (its year is that of the first use).
 const std::string& BannerText();
+/// Writes BannerText.
+std::ostream& WriteBannerText(std::ostream& out);
 /// "{ " line, one "    { a, b }" line per row ("," after all but the last), "}" line.
 std::ostream& WriteMatrix(std::ostream& out, const DesignSpaceMatrix& matrix);
+/// The matrix's row count, column count (that of its first row) and element.
+std::size_t MatrixRows(const DesignSpaceMatrix& matrix);
+std::size_t MatrixColumns(const DesignSpaceMatrix& matrix);
+double MatrixElement(const DesignSpaceMatrix& matrix, std::size_t row, std::size_t column);
 /// Text that is safe inside a C line comment or a C string: line breaks and "*/" removed,
 /// control characters dropped.
 std::string CommentSafe(const std::wstring& text);
@@ -57,7 +64,7 @@ std::ostream& JoinIndexes(std::ostream& out, const std::vector<std::uint64_t>& i
 std::ostream& JoinRows(std::ostream& out, const std::vector<std::vector<double>>& rows);
 
 /// One generated file. Made by its creation function, written once, deleted by its caller; it
-/// references its inputs, which must outlive it. Write sets the stream's number format first.
+/// references its inputs, which must outlive it.
 class SourceWriter {
  public:
   virtual ~SourceWriter() = default;
@@ -196,5 +203,27 @@ std::unique_ptr<SourceWriter> CreatePolynomialResponseSurfaceWriter(const std::s
                                                                     const PolynomialModel& model);
 std::unique_ptr<SourceWriter> CreateFilteredPolynomialResponseSurfaceWriter(
     const std::string& name, const PolynomialModel& model, const std::vector<std::uint64_t>& parameters);
+
+/// The entry operations of the export, one per writer.
+/// "designSpace.h".
+void WriteDesignSpace(std::ostream& out, const DesignSpaceMatrix& matrix);
+/// "modelDescription.h".
+void WriteModelDescriptionHeader(std::ostream& out, const ModelInfo& model, std::uint64_t designParameters,
+                                 std::uint64_t experiments);
+/// identifier + ".c"; served tells, per output, whether a response header serves it.
+void WriteModelSource(std::ostream& out, const ModelInfo& model, const std::vector<bool>& served);
+/// "parameters.h".
+void WriteParameters(std::ostream& out, std::uint64_t inputs);
+/// "output_n.h" of a kriging model over the whole design space.
+void WriteKrigingResponse(std::ostream& out, const std::string& name, const KrigingModel& model);
+/// "output_n.h" of a kriging model over some experiments and some inputs.
+void WriteFilteredKrigingResponse(std::ostream& out, const std::string& name, const KrigingModel& model,
+                                  const std::vector<std::uint64_t>& experiments,
+                                  const std::vector<std::uint64_t>& parameters);
+/// "output_n.h" of a polynomial model over all inputs.
+void WritePolynomialResponse(std::ostream& out, const std::string& name, const PolynomialModel& model);
+/// "output_n.h" of a polynomial model over some inputs.
+void WriteFilteredPolynomialResponse(std::ostream& out, const std::string& name, const PolynomialModel& model,
+                                     const std::vector<std::uint64_t>& parameters);
 
 }  // namespace fmu::c_src

@@ -170,13 +170,13 @@ class FmuPackageWriter {
       if (kriging) {
         if (kriging->c.size() != rows || kriging->p.size() != cols || kriging->theta.size() != cols)
           Fail("the kriging model of " + key + " does not match the design space");
-        WriteFile(file, [&](std::ostream& out) { c_src::CreateKrigingResponseSourceWriter(id, *kriging)->Write(out); });
+        WriteFile(file, [&](std::ostream& out) { c_src::WriteKrigingResponse(out, id, *kriging); });
       } else {
         if (polynomial->linear.size() != cols || polynomial->quadratic.size() != cols)
           Fail("the polynomial model of " + key + " does not match the design space");
         for (const auto& row : polynomial->quadratic)
           if (row.size() != cols) Fail("the polynomial model of " + key + " does not match the design space");
-        WriteFile(file, [&](std::ostream& out) { c_src::CreatePolynomialResponseSurfaceWriter(id, *polynomial)->Write(out); });
+        WriteFile(file, [&](std::ostream& out) { c_src::WritePolynomialResponse(out, id, *polynomial); });
       }
       return true;
     }
@@ -193,7 +193,7 @@ class FmuPackageWriter {
           kriging->theta.size() != positions.size())
         Fail("the kriging model of " + key + " does not match its scenarios and inputs");
       WriteFile(file, [&](std::ostream& out) {
-        c_src::CreateFilteredKrigingResponseSourceWriter(id, *kriging, d->scenarioRows, positions)->Write(out);
+        c_src::WriteFilteredKrigingResponse(out, id, *kriging, d->scenarioRows, positions);
       });
     } else {
       if (polynomial->linear.size() != positions.size() || polynomial->quadratic.size() != positions.size())
@@ -202,7 +202,7 @@ class FmuPackageWriter {
         if (row.size() != positions.size())
           Fail("the polynomial model of " + key + " does not match its inputs");
       WriteFile(file, [&](std::ostream& out) {
-        c_src::CreateFilteredPolynomialResponseSurfaceWriter(id, *polynomial, positions)->Write(out);
+        c_src::WriteFilteredPolynomialResponse(out, id, *polynomial, positions);
       });
     }
     return true;
@@ -211,14 +211,14 @@ class FmuPackageWriter {
   void WriteSources() {
     ReadResponseModels();
     WriteTemplates();
-    WriteFile(Sources() / "parameters.h", [&](std::ostream& out) { c_src::CreateParameterWriter(Columns())->Write(out); });
+    WriteFile(Sources() / "parameters.h", [&](std::ostream& out) { c_src::WriteParameters(out, Columns()); });
     WriteFile(Sources() / "modelDescription.h",
-              [&](std::ostream& out) { c_src::CreateModelDescriptionWriter(model_, Columns(), Rows())->Write(out); });
+              [&](std::ostream& out) { c_src::WriteModelDescriptionHeader(out, model_, Columns(), Rows()); });
     std::vector<bool> served;
     for (std::size_t k = 0; k < model_.outputs.size(); ++k) served.push_back(WriteResponseHeader(k));
     WriteFile(Sources() / (UTF8Encode(model_.identifier) + ".c"),
-              [&](std::ostream& out) { c_src::CreateModelSourceWriter(model_, served)->Write(out); });
-    WriteFile(Sources() / "designSpace.h", [&](std::ostream& out) { c_src::CreateDesignSpaceWriter(matrix_)->Write(out); });
+              [&](std::ostream& out) { c_src::WriteModelSource(out, model_, served); });
+    WriteFile(Sources() / "designSpace.h", [&](std::ostream& out) { c_src::WriteDesignSpace(out, matrix_); });
   }
 
   void WriteMetadata() {

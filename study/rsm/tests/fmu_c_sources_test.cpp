@@ -27,7 +27,7 @@ TEST(FmuCSources, ModelDescriptionDefinesTheEightSizeMacros) {
   model.inputs.resize(2);
   model.outputs.resize(1);
   std::ostringstream out;
-  fmu::c_src::CreateModelDescriptionWriter(model, 2, 5)->Write(out);
+  fmu::c_src::WriteModelDescriptionHeader(out, model, 2, 5);
   const auto defines = Lines(out.str(), "#define NUMBER_OF_");
   EXPECT_EQ(defines, (std::vector<std::string>{"#define NUMBER_OF_REALS 4", "#define NUMBER_OF_INTEGERS 0",
                                                "#define NUMBER_OF_BOOLEANS 0", "#define NUMBER_OF_STRINGS 0",
@@ -51,11 +51,10 @@ TEST(FmuCSources, ProbesTakeTheInputsAlone) {
     std::string body;
   };
   std::ostringstream k, fk, p, fp;
-  fmu::c_src::CreateKrigingResponseSourceWriter("output_0", kriging)->Write(k);
-  const std::vector<std::uint64_t> rows{0, 2, 5}, column{1}, columns{1, 3};
-  fmu::c_src::CreateFilteredKrigingResponseSourceWriter("output_1", kriging, rows, column)->Write(fk);
-  fmu::c_src::CreatePolynomialResponseSurfaceWriter("output_2", polynomial)->Write(p);
-  fmu::c_src::CreateFilteredPolynomialResponseSurfaceWriter("output_3", polynomial, columns)->Write(fp);
+  fmu::c_src::WriteKrigingResponse(k, "output_0", kriging);
+  fmu::c_src::WriteFilteredKrigingResponse(fk, "output_1", kriging, {0, 2, 5}, {1});
+  fmu::c_src::WritePolynomialResponse(p, "output_2", polynomial);
+  fmu::c_src::WriteFilteredPolynomialResponse(fp, "output_3", polynomial, {1, 3});
   const Case cases[] = {
       {"kriging", k.str(),
        "\nfmiReal probe_output_0(const fmiReal x[])\n{\n    return probeKriging(x, &full_design_space, "
@@ -90,8 +89,7 @@ TEST(FmuCSources, ModelSourceHasItsFixedText) {
   model.outputs[1].kind = 3;
   std::ostringstream out;
   fmu::c_src::SetSourceNumberFormat(out);
-  const std::vector<bool> served{true, true};
-  fmu::c_src::CreateModelSourceWriter(model, served)->Write(out);
+  fmu::c_src::WriteModelSource(out, model, {true, true});
   const std::string text = out.str();
   const char* const pieces[] = {
       "**********************************************/\n\n// disable warnings from FMU SDK\n"
