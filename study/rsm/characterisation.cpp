@@ -14,7 +14,7 @@
 namespace fmu {
 namespace {
 
-struct EnthalpyOutcome {
+struct enthalpy_outcome {
   std::size_t index;
   rsm::RsmOutcome outcome;
 };
@@ -50,7 +50,7 @@ class ResponseSurfaceBuilder {
   }
 
  private:
-  std::wstring StudyFilePath(const std::wstring& name) {
+  std::wstring MakeStudyFilePath(const std::wstring& name) {
     std::wstring folder;
     if (!callbacks_.GetStudyFolder(folder)) return {};
     return platform::WidePath(platform::PathFromWide(folder) / platform::PathFromWide(name));
@@ -58,7 +58,7 @@ class ResponseSurfaceBuilder {
 
   rsm::RsmOutcome Fit(const rsm::RsmRequest& request) {
     ZOR::CMOOptimizer optimizer;
-    return rsm::CreateRsm(request, table_, optimizer);
+    return fmu::zor::CreateRsm(request, table_, optimizer);
   }
 
   int Run(Progress* progress) {
@@ -66,22 +66,55 @@ class ResponseSurfaceBuilder {
       progress->SetText(RsmString(rsm_strings::kCharacterisationProgress));
       progress->SetPosition(50);
     }
-    rsm::RsmRequest pressure;
-    pressure.modelFilePath = StudyFilePath(L"rsmresults.dat");
-    rsm::SplitInputsAnd(params_, 2, pressure.designIndexes, pressure.responseIndexes);
-    rsm::RsmOutcome pressureOutcome = Fit(pressure);
+    rsm::RsmOutcome pressureOutcome = CreatePressureDropRsm();
     if (progress) progress->SetPosition(75);
+    std::vector<enthalpy_outcome> enthalpyOutcomes = CreateEnthalpyRsms();
+    if (progress) progress->SetPosition(90);
+    rsm::RsmOutcome netOutcome = CreateNetHeatFlowRsm();
+    return CollectResults(pressureOutcome, enthalpyOutcomes, netOutcome);
+  }
 
+  rsm::RsmOutcome CreatePressureDropRsm() {
+    rsm::RsmRequest pressure;
+    pressure.modelFilePath = MakeStudyFilePath(L"rsmresults.dat");
+    rsm::SplitInputsAndPressureDrops(params_, pressure.designIndexes, pressure.responseIndexes);
+    return Fit(pressure);
+  }
+
+  std::vector<enthalpy_outcome> CreateEnthalpyRsms() {
     std::vector<std::uint64_t> massFlows, enthalpies;
     rsm::SplitMassFlowAndEnthalpy(params_, massFlows, enthalpies);
-    std::vector<EnthalpyOutcome> enthalpyOutcomes;
-    for (auto index : enthalpies)
-      enthalpyOutcomes.push_back({index, FitEnthalpy(index, massFlows, enthalpies)});
-    if (progress) progress->SetPosition(90);
+    std::vector<enthalpy_outcome> outcomes;
+    for (auto index : enthalpies) outcomes.push_back(CreateEnthalpyRsm(index, massFlows, enthalpies));
+    return outcomes;
+  }
 
+  /// Accepts a scenario whose value of the mass-flow parameter is above 0; throws without a value.
+  std::function<bool(std::size_t)> HasPositiveMassFlow(long massFlow) const {
+    return [this, massFlow](std::size_t row) {
+      if (massFlow < 0) throw std::runtime_error("no mass flow of the arm");
+      const auto v = table_.RsmValue(row, static_cast<std::size_t>(massFlow));
+      if (!v) throw std::runtime_error("no mass flow value");
+      return *v > 0;
+    };
+  }
+
+  enthalpy_outcome CreateEnthalpyRsm(std::size_t index, const std::vector<std::uint64_t>& massFlows,
+                                     const std::vector<std::uint64_t>& enthalpies) {
+    rsm::RsmRequest r;
+    r.modelFilePath = MakeStudyFilePath(MakeDeltaEnthalpyRsmFileName(params_[index]->name.str()));
+    r.designIndexes = massFlows;
+    for (auto e : enthalpies)
+      if (e != index) r.designIndexes.push_back(e);
+    r.responseIndexes = {index};
+    r.filter = HasPositiveMassFlow(rsm::FindMassFlowOfArm(params_, index));
+    return {index, Fit(r)};
+  }
+
+  rsm::RsmOutcome CreateNetHeatFlowRsm() {
     rsm::RsmRequest net;
-    net.modelFilePath = StudyFilePath(MakeNetHeatFlowRsmFileName());
-    rsm::SplitInputsAnd(params_, 4, net.designIndexes, net.responseIndexes);
+    net.modelFilePath = MakeStudyFilePath(MakeNetHeatFlowRsmFileName());
+    rsm::SplitInputsAndNetHeatFlow(params_, net.designIndexes, net.responseIndexes);
     rsm::RsmOutcome netOutcome;
     if (net.responseIndexes.empty())
       netOutcome.code = 5;
@@ -89,46 +122,41 @@ class ResponseSurfaceBuilder {
       netOutcome.code = 4;
     else
       netOutcome = Fit(net);
-    return CollectResults(pressureOutcome, enthalpyOutcomes, netOutcome);
+    return netOutcome;
   }
 
-  rsm::RsmOutcome FitEnthalpy(std::size_t index, const std::vector<std::uint64_t>& massFlows,
-                              const std::vector<std::uint64_t>& enthalpies) {
-    rsm::RsmRequest r;
-    r.modelFilePath = StudyFilePath(MakeDeltaEnthalpyRsmFileName(params_[index]->name.str()));
-    r.designIndexes = massFlows;
-    for (auto e : enthalpies)
-      if (e != index) r.designIndexes.push_back(e);
-    r.responseIndexes = {index};
-    const long massFlow = rsm::FindMassFlowOfArm(params_, index);
-    r.filter = [this, massFlow](std::size_t row) {
-      if (massFlow < 0) throw std::runtime_error("no mass flow of the arm");
-      const auto v = table_.RsmValue(row, static_cast<std::size_t>(massFlow));
-      if (!v) throw std::runtime_error("no mass flow value");
-      return *v > 0;
-    };
-    return Fit(r);
-  }
-
-  int CollectResults(rsm::RsmOutcome& pressure, std::vector<EnthalpyOutcome>& enthalpies,
+  int CollectResults(rsm::RsmOutcome& pressure, std::vector<enthalpy_outcome>& enthalpies,
                      rsm::RsmOutcome& net) {
+    if (const int code = TakePressureDropResult(pressure)) return code;
+    for (auto& e : enthalpies)
+      if (const int code = TakeEnthalpyResult(e)) return code;
+    return TakeNetHeatFlowResult(net);
+  }
+
+  int TakePressureDropResult(rsm::RsmOutcome& pressure) {
     if (pressure.code != 0) return pressure.code;
     for (double e : pressure.errors) errors_.emplace_back(e);
     pressureText_ = std::move(pressure.modelText);
-    for (auto& e : enthalpies) {
-      if (e.outcome.code == 0)
-        errors_.emplace_back(e.outcome.errors.empty() ? 0.0 : e.outcome.errors.front());
-      else if (e.outcome.code == 3)
-        errors_.emplace_back();
-      else
-        return e.outcome.code;
-      rsm::EnthalpyResponseSurfaceDefinition d;
-      d.name = params_[e.index]->name.str();
-      d.modelText = std::move(e.outcome.modelText);
-      d.inputPositions = rsm::GetInputPositions(params_, e.index);
-      if (e.outcome.usedRows) d.scenarioRows = *e.outcome.usedRows;
-      definitions_.push_back(std::move(d));
-    }
+    return 0;
+  }
+
+  int TakeEnthalpyResult(enthalpy_outcome& e) {
+    if (e.outcome.code == 0)
+      errors_.emplace_back(e.outcome.errors.empty() ? 0.0 : e.outcome.errors.front());
+    else if (e.outcome.code == 3)
+      errors_.emplace_back();
+    else
+      return e.outcome.code;
+    rsm::EnthalpyResponseSurfaceDefinition d;
+    d.name = params_[e.index]->name.str();
+    d.modelText = std::move(e.outcome.modelText);
+    d.inputPositions = rsm::GetInputPositions(params_, e.index);
+    if (e.outcome.usedRows) d.scenarioRows = *e.outcome.usedRows;
+    definitions_.push_back(std::move(d));
+    return 0;
+  }
+
+  int TakeNetHeatFlowResult(rsm::RsmOutcome& net) {
     if (net.code == 0) {
       errors_.emplace_back(net.errors.empty() ? 0.0 : net.errors.front());
       netText_ = std::move(net.modelText);

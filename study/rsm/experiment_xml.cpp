@@ -6,6 +6,14 @@
 
 #include "study/rsm/text_helpers.h"
 
+namespace {
+
+// Every name of the document is written as UTF-8.
+std::string ToUtf8(const CZNQString& text) { return UTF8Encode(text); }
+std::string ToUtf8(const std::wstring& text) { return UTF8Encode(text); }
+
+}  // namespace
+
 std::string EscapeXml(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -92,9 +100,9 @@ void WriteExperimentXml(const ExperimentData& data, std::ostream& out) {
   identity->AddNumberAttribute("Arms", static_cast<double>(data.arms.size()));
   results->AddChild(identity);
   auto generated = MakeTag("GeneratedBy");
-  generated->AddAttribute("Name", UTF8Encode(data.generatorName_));
-  generated->AddAttribute("Version", UTF8Encode(data.generatorVersion_));
-  generated->AddAttribute("Project", UTF8Encode(data.project_));
+  generated->AddAttribute("Name", ToUtf8(data.generatorName_));
+  generated->AddAttribute("Version", ToUtf8(data.generatorVersion_));
+  generated->AddAttribute("Project", ToUtf8(data.project_));
   results->AddChild(generated);
   auto contact = MakeTag("ContactArea");
   contact->SetNumberText(data.ContactArea);
@@ -104,7 +112,7 @@ void WriteExperimentXml(const ExperimentData& data, std::ostream& out) {
     auto armTag = MakeTag("Arm");
     auto props = MakeTag("ArmProperties");
     props->AddNumberAttribute("ID", static_cast<double>(arm->ID));
-    props->AddAttribute("CFDBCName", UTF8Encode(arm->Name));
+    props->AddAttribute("CFDBCName", ToUtf8(arm->Name));
     props->AddNumberAttribute("Area", arm->Area);
     armTag->AddChild(props);
     for (const auto& p : points) {

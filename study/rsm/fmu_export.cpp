@@ -28,6 +28,7 @@ struct ExportFailure : std::runtime_error {
 };
 
 [[noreturn]] void Fail(const std::string& why) { throw ExportFailure(why); }
+[[noreturn]] void Invalid(const std::string& why) { throw validation_exception(why); }
 
 // A fresh folder only this process can enter, removed with everything inside when it goes.
 class PrivateFolder {
@@ -92,17 +93,32 @@ class FmuPackageWriter {
 
   void Write() {
     const fs::path root = staging_.path();
-    for (const char* f : {"binaries", "documentation", "sources", "resources", "resources/geometry"})
-      fs::create_directory(root / f);
+    RemoveStagingItems();
+    CreateFolders();
     WriteModelTexts();
     WriteFile(root / "modelDescription.xml", [&](std::ostream& out) { WriteModelDescription(out, model_); });
     WriteSources();
     WriteMetadata();
     WriteGeometry();
     PackFmuFolder(root, destination_);
+    RemoveStagingItems();
   }
 
  private:
+  // The staging folder is our own and fresh: before the package there is nothing to remove, after
+  // it the staged items go before the folder itself does.
+  void RemoveStagingItems() {
+    const fs::path root = staging_.path();
+    fs::remove(root / "modelDescription.xml");
+    for (const char* f : {"binaries", "documentation", "sources", "resources"}) fs::remove_all(root / f);
+  }
+
+  void CreateFolders() {
+    const fs::path root = staging_.path();
+    for (const char* f : {"binaries", "documentation", "sources", "resources", "resources/geometry"})
+      fs::create_directory(root / f);
+  }
+
   fs::path Resources() const { return staging_.path() / "resources"; }
   fs::path Sources() const { return staging_.path() / "sources"; }
 
@@ -147,7 +163,7 @@ class FmuPackageWriter {
     }
   }
 
-  std::size_t Rows() const { return matrix_.size(); }
+  std::size_t Rows() const { return c_src::MatrixRows(matrix_); }
   std::size_t Columns() const { return model_.inputs.size(); }
 
   static void CheckIndexes(const std::vector<std::uint64_t>& indexes, std::size_t limit, const char* what) {
@@ -216,9 +232,13 @@ class FmuPackageWriter {
               [&](std::ostream& out) { c_src::WriteModelDescriptionHeader(out, model_, Columns(), Rows()); });
     std::vector<bool> served;
     for (std::size_t k = 0; k < model_.outputs.size(); ++k) served.push_back(WriteResponseHeader(k));
+    WriteModelSource(served);
+    WriteFile(Sources() / "designSpace.h", [&](std::ostream& out) { c_src::WriteDesignSpace(out, matrix_); });
+  }
+
+  void WriteModelSource(const std::vector<bool>& served) {
     WriteFile(Sources() / (UTF8Encode(model_.identifier) + ".c"),
               [&](std::ostream& out) { c_src::WriteModelSource(out, model_, served); });
-    WriteFile(Sources() / "designSpace.h", [&](std::ostream& out) { c_src::WriteDesignSpace(out, matrix_); });
   }
 
   void WriteMetadata() {
@@ -252,13 +272,13 @@ class FmuPackageWriter {
 
 void ValidateFmuExport(const fs::path& destination, const ModelInfo& model, const DesignSpaceMatrix& matrix) {
   const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder)) Fail("the destination folder does not exist");
-  if (model.inputs.empty() || model.outputs.empty()) Fail("the model has no input or no output");
-  if (!model.surface) Fail("no response surface");
-  if (!IsCIdentifier(model.identifier)) Fail("the model identifier is not a C identifier");
-  if (matrix.empty()) Fail("no scenario");
+  if (!fs::is_directory(folder)) Invalid("the destination folder does not exist");
+  if (model.inputs.empty() || model.outputs.empty()) Invalid("the model has no input or no output");
+  if (!model.surface) Invalid("no response surface");
+  if (!IsCIdentifier(model.identifier)) Invalid("the model identifier is not a C identifier");
+  if (matrix.empty()) Invalid("no scenario");
   for (const auto& row : matrix)
-    if (row.size() != model.inputs.size()) Fail("a scenario does not give one value per input");
+    if (row.size() != model.inputs.size()) Invalid("a scenario does not give one value per input");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the component's geometry, packed into one zip file.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "study/rsm/fmu_host.h"
@@ -10,6 +11,11 @@
 #include "study/rsm/fmu_records.h"
 
 namespace fmu {
+
+/// A model the export refuses before it writes anything; its text says why.
+struct validation_exception : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 /// Exports the model to destination and answers true only when every step succeeded: the package
 /// is staged in a fresh private temporary folder (removed afterwards, whatever happens), every

@@ -43,13 +43,63 @@ std::string QuantityName(int kind, bool output) {
   }
 }
 
-void FillGeometry(const HostProject* host, MetadataArm& arm, bool& found) {
-  found = false;
-  if (!host) return;
+// The UUIDs of the feature of the arm's name; false when there is none.
+bool FindArmGeometry(const HostProject* host, MetadataArm& arm) {
+  if (!host) return false;
   const auto texts = host->FeatureUuids(arm.name);
-  if (!texts) return;
-  found = true;
-  for (const auto& t : *texts) arm.uuids.push_back(ParseUuid(t));
+  if (!texts) return false;
+  ParseUuids(*texts, arm.uuids);
+  return true;
+}
+
+bool IsThermalCharacterisation(const ModelInfo& model) {
+  bool thermal = false;
+  for (const auto& i : model.inputs) thermal = thermal || i.kind == 3;
+  for (const auto& o : model.outputs) thermal = thermal || o.kind == 3 || o.kind == 4;
+  return thermal;
+}
+
+std::wstring FindWorkingFluid(const HostProject* host) {
+  int defaults = 0;
+  std::wstring fluid;
+  if (host) {
+    for (const auto& [first, second] : host->Fluids()) {
+      if (host->IsDefaultFluid(first)) {
+        ++defaults;
+        fluid = second;
+      }
+    }
+  }
+  return defaults == 1 ? fluid : L"Unsupported default fluid count: " + std::to_wstring(defaults);
+}
+
+void CollectOtherArms(const ModelInfo& model, CharacterisationMetadata& m) {
+  m.otherArms.clear();
+  for (const auto& name : model.otherArmNames) {
+    MetadataOtherArm arm;
+    arm.arm.name = name;
+    for (const auto& i : model.inputs)
+      if (i.plainName == name) arm.inputs.push_back({i.firstValue, i.secondValue, i.kind, i.valueReference});
+    for (const auto& o : model.outputs)
+      if (o.plainName == name) arm.outputs.push_back({o.kind, o.valueReference});
+    m.otherArms.push_back(std::move(arm));
+  }
+}
+
+void ReadReferencePressure(const HostProject& host, CharacterisationMetadata& m) {
+  if (auto p = host.ReferencePressure(m.referenceArm.name)) m.referenceArm.referenceValue = *p;
+}
+
+void FillArmAreas(CharacterisationMetadata& m, const std::function<double(const std::wstring&)>& armArea) {
+  if (!armArea) throw std::invalid_argument("no arm-area function");
+  m.referenceArm.area = armArea(m.referenceArm.name);
+  for (auto& arm : m.otherArms) arm.arm.area = armArea(arm.arm.name);
+}
+
+void CollectNetHeatFlowOutputs(const ModelInfo& model, CharacterisationMetadata& m) {
+  m.outputs.clear();
+  for (const auto& o : model.outputs)
+    if (o.kind == 4) m.outputs.push_back({4, o.valueReference});
 }
 
 pt::ptree VariableElement(const MetadataVariable& v) {
@@ -78,6 +128,10 @@ void ArmAttributesAndGeometry(pt::ptree& e, const MetadataArm& arm) {
 
 }  // namespace
 
+void ParseUuids(const std::vector<std::wstring>& texts, std::vector<std::array<unsigned char, 16>>& uuids) {
+  for (const auto& t : texts) uuids.push_back(ParseUuid(t));
+}
+
 std::array<unsigned char, 16> ParseUuid(const std::wstring& text) {
   std::array<unsigned char, 16> out{};
   if (text.size() != 36) throw std::invalid_argument("not a UUID");
@@ -103,53 +157,18 @@ std::array<unsigned char, 16> ParseUuid(const std::wstring& text) {
 void FillCharacterisationMetadata(const HostProject* host, const ModelInfo& model,
                                   CharacterisationMetadata& m,
                                   const std::function<double(const std::wstring&)>& armArea) {
-  bool thermal = false;
-  for (const auto& i : model.inputs) thermal = thermal || i.kind == 3;
-  for (const auto& o : model.outputs) thermal = thermal || o.kind == 3 || o.kind == 4;
-  m.characterisationType = thermal ? 1 : 0;
-
-  int defaults = 0;
-  std::wstring fluid;
-  if (host) {
-    for (const auto& [first, second] : host->Fluids()) {
-      if (host->IsDefaultFluid(first)) {
-        ++defaults;
-        fluid = second;
-      }
-    }
-  }
-  m.workingFluid = defaults == 1 ? fluid : L"Unsupported default fluid count: " + std::to_wstring(defaults);
+  m.characterisationType = IsThermalCharacterisation(model) ? 1 : 0;
+  m.workingFluid = FindWorkingFluid(host);
   m.referenceArm.pressureIsVariable = false;
-
-  m.otherArms.clear();
-  for (const auto& name : model.otherArmNames) {
-    MetadataOtherArm arm;
-    arm.arm.name = name;
-    for (const auto& i : model.inputs)
-      if (i.plainName == name) arm.inputs.push_back({i.firstValue, i.secondValue, i.kind, i.valueReference});
-    for (const auto& o : model.outputs)
-      if (o.plainName == name) arm.outputs.push_back({o.kind, o.valueReference});
-    m.otherArms.push_back(std::move(arm));
-  }
-
+  CollectOtherArms(model, m);
   m.referenceArm.name = model.referenceArmName;
   m.referenceArm.uuids.clear();
-  bool referenceFound = false;
-  FillGeometry(host, m.referenceArm, referenceFound);
-  for (auto& arm : m.otherArms) {
-    bool found = false;
-    FillGeometry(host, arm.arm, found);
-  }
-  if (referenceFound && host) {
-    if (auto p = host->ReferencePressure(m.referenceArm.name)) m.referenceArm.referenceValue = *p;
-  }
-  if (!armArea) throw std::invalid_argument("no arm-area function");
-  m.referenceArm.area = armArea(m.referenceArm.name);
-  for (auto& arm : m.otherArms) arm.arm.area = armArea(arm.arm.name);
+  const bool referenceFound = FindArmGeometry(host, m.referenceArm);
+  for (auto& arm : m.otherArms) FindArmGeometry(host, arm.arm);
+  if (referenceFound && host) ReadReferencePressure(*host, m);
+  FillArmAreas(m, armArea);
   m.numberOfArms = m.otherArms.size() + 1;
-  m.outputs.clear();
-  for (const auto& o : model.outputs)
-    if (o.kind == 4) m.outputs.push_back({4, o.valueReference});
+  CollectNetHeatFlowOutputs(model, m);
 }
 
 void WriteCharacterisationXml(std::ostream& out, const CharacterisationMetadata& m) {

@@ -66,5 +66,7 @@ void WriteCharacterisationXml(std::ostream& out, const CharacterisationMetadata&
 
 /// The 16 bytes of an 8-4-4-4-12 hexadecimal text (either case); throws std::invalid_argument.
 std::array<unsigned char, 16> ParseUuid(const std::wstring& text);
+/// Appends the parsed UUID of every text to uuids, in order.
+void ParseUuids(const std::vector<std::wstring>& texts, std::vector<std::array<unsigned char, 16>>& uuids);
 
 }  // namespace fmu

@@ -37,6 +37,39 @@ pt::ptree Variable(const std::string& name, std::uint64_t vr, const std::string&
   return v;
 }
 
+void AddOutputVariable(pt::ptree& variables, const std::string& name, const OutputVariable& o) {
+  pt::ptree v = Variable(name, o.valueReference, UTF8Encode(o.displayName), "output");
+  v.put("Real.<xmlattr>.start", "0");
+  variables.add_child("ScalarVariable", v);
+}
+
+void AddDerivativeVariable(pt::ptree& variables, const std::string& name, const OutputVariable& o) {
+  pt::ptree d = Variable("der(" + name + ")", o.derivativeValueReference,
+                         "time derivative of " + UTF8Encode(o.displayName), nullptr);
+  d.put("Real.<xmlattr>.start", "0");
+  d.put("Real.<xmlattr>.fixed", "true");
+  variables.add_child("ScalarVariable", d);
+}
+
+void AddInputVariable(pt::ptree& variables, const std::string& name, const InputVariable& i) {
+  pt::ptree v = Variable(name, i.valueReference, UTF8Encode(i.displayName), "input");
+  v.put("Real.<xmlattr>.start", StartText(i.firstValue));
+  variables.add_child("ScalarVariable", v);
+}
+
+pt::ptree BuildModelDescription(const ModelInfo& model, const pt::ptree& variables) {
+  pt::ptree description;
+  description.put("<xmlattr>.fmiVersion", "1.0");
+  description.put("<xmlattr>.modelName", UTF8Encode(model.name));
+  description.put("<xmlattr>.modelIdentifier", UTF8Encode(model.identifier));
+  description.put("<xmlattr>.version", UTF8Encode(model.version));
+  description.put("<xmlattr>.guid", "{" + c_src::GuidText(model.guid) + "}");
+  description.put("<xmlattr>.numberOfContinuousStates", std::to_string(model.outputs.size()));
+  description.put("<xmlattr>.numberOfEventIndicators", "0");
+  description.add_child("ModelVariables", variables);
+  return description;
+}
+
 }  // namespace
 
 std::vector<std::string> ModelVariableNames(const ModelInfo& model) {
@@ -70,35 +103,17 @@ void WriteModelDescription(std::ostream& out, ModelInfo& model) {
     auto& o = model.outputs[k];
     o.valueReference = 2 * k;
     o.derivativeValueReference = 2 * k + 1;
-    const std::string description = UTF8Encode(o.displayName);
-    pt::ptree v = Variable(names[k], o.valueReference, description, "output");
-    v.put("Real.<xmlattr>.start", "0");
-    variables.add_child("ScalarVariable", v);
-    pt::ptree d = Variable("der(" + names[k] + ")", o.derivativeValueReference,
-                           "time derivative of " + description, nullptr);
-    d.put("Real.<xmlattr>.start", "0");
-    d.put("Real.<xmlattr>.fixed", "true");
-    variables.add_child("ScalarVariable", d);
+    AddOutputVariable(variables, names[k], o);
+    AddDerivativeVariable(variables, names[k], o);
   }
   for (std::size_t j = 0; j < model.inputs.size(); ++j) {
     auto& i = model.inputs[j];
     i.valueReference = 2 * nOut + j;
-    pt::ptree v = Variable(names[nOut + j], i.valueReference, UTF8Encode(i.displayName), "input");
-    v.put("Real.<xmlattr>.start", StartText(i.firstValue));
-    variables.add_child("ScalarVariable", v);
+    AddInputVariable(variables, names[nOut + j], i);
   }
-  pt::ptree description;
-  description.put("<xmlattr>.fmiVersion", "1.0");
-  description.put("<xmlattr>.modelName", UTF8Encode(model.name));
-  description.put("<xmlattr>.modelIdentifier", UTF8Encode(model.identifier));
-  description.put("<xmlattr>.version", UTF8Encode(model.version));
-  description.put("<xmlattr>.guid", "{" + c_src::GuidText(model.guid) + "}");
-  description.put("<xmlattr>.numberOfContinuousStates", std::to_string(nOut));
-  description.put("<xmlattr>.numberOfEventIndicators", "0");
-  description.add_child("ModelVariables", variables);
   pt::ptree root;
   root.add("<xmlcomment>", c_src::BannerText());
-  root.add_child("fmiModelDescription", description);
+  root.add_child("fmiModelDescription", BuildModelDescription(model, variables));
   pt::write_xml(out, root, pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8"));
   if (!out) throw std::runtime_error("cannot write the model description");
 }

@@ -80,6 +80,20 @@ class ModelReader {
     while (ReadTableRow(v)) values.push_back(v);
     return values;
   }
+  // Line k gives row k of n reals, n the number of lines: column i is the 30 characters that
+  // start 30 * (n - i) characters before the line's end.
+  static std::vector<std::vector<double>> ParseQuadraticRows(const std::vector<std::string>& lines) {
+    const std::size_t n = lines.size();
+    std::vector<std::vector<double>> rows;
+    for (const auto& line : lines) {
+      if (line.size() < 30 * n) throw std::out_of_range("quadratic line too short");
+      std::vector<double> row;
+      for (std::size_t i = 0; i < n; ++i) row.push_back(Value(line.substr(line.size() - 30 * (n - i), 30)));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
   std::string ResponseName() {
     Next();
     return r_.readString().substr(9);
@@ -106,13 +120,7 @@ class ModelReader {
       if (field.empty()) break;
       lines.push_back(field);
     }
-    const std::size_t n = lines.size();
-    for (const auto& line : lines) {
-      if (line.size() < 30 * n) throw std::out_of_range("quadratic line too short");
-      std::vector<double> row;
-      for (std::size_t i = 0; i < n; ++i) row.push_back(Value(line.substr(line.size() - 30 * (n - i), 30)));
-      m.quadratic.push_back(std::move(row));
-    }
+    m.quadratic = ParseQuadraticRows(lines);
     polys_[name] = std::move(m);
     Next();
     return name;

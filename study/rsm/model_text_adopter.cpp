@@ -39,14 +39,12 @@ class ModelTextAdopter {
     if (!Next(line) || line != "Polynomial Models:")
       throw AdoptException("Unexpected line. Expected: Polynomial Models:");
     ReadNameList(polynomialNames_);
-    ReadModels(polynomialNames_, false);
+    ReadPolynomialModels();
     while (Next(line) && line != "Kriging Models:") {
     }
     ReadNameList(krigingNames_);
-    ReadModels(krigingNames_, true);
-    while (Next(line) && line != "Design values:") {
-    }
-    designValues_ = "Design values:\n" + ReadParagraph();
+    ReadKrigingModels();
+    ReadDesignValues();
     bounds_ = ReadParagraph();
     errors_ = ReadParagraph();
     optimum_ = ReadParagraph();
@@ -55,8 +53,8 @@ class ModelTextAdopter {
   void Write() {
     const bool kriging = !krigingNames_.empty();
     const std::string last = LastModelName();
-    WriteSection("Polynomial Models:", polynomialNames_, !kriging, last, false);
-    WriteSection("Kriging Models:", krigingNames_, kriging, last, true);
+    WritePolynomialSection(!kriging, last);
+    WriteKrigingSection(kriging, last);
     out_ << "\n" << designValues_;
     out_ << "\n" << bounds_ << kCostFunction << FindLineRest(bounds_, last) << "\n";
     out_ << "\n" << errors_ << kCostFunction << FindLineRest(errors_, last) << "\n";
@@ -72,21 +70,33 @@ class ModelTextAdopter {
     if (!Next(line) || !line.empty()) throw AdoptException("Unexpected line. Empty line expected.");
   }
 
-  void ReadNameList(std::vector<std::string>& names) {
-    ExpectEmptyLine();
+  // The decimal integer at the start of the next line; 0 when the line does not start with one.
+  long ReadIntLine() {
     std::string line;
     if (!Next(line)) throw AdoptException("Cannot read line. Line with int expected.");
-    long count = 0;
     try {
       std::size_t used = 0;
-      count = std::stol(line, &used);
+      return std::stol(line, &used);
     } catch (const std::invalid_argument&) {
-      count = 0;
+      return 0;
     } catch (const std::out_of_range&) {
       throw AdoptException("Name count out of range");
     }
+  }
+
+  void ReadNameList(std::vector<std::string>& names) {
+    ExpectEmptyLine();
+    const long count = ReadIntLine();
     if (count < 0) throw AdoptException("Negative name count");
+    std::string line;
     for (long i = 0; i < count && Next(line); ++i) names.push_back(ConvertBrackets(line));
+  }
+
+  void ReadDesignValues() {
+    std::string line;
+    while (Next(line) && line != "Design values:") {
+    }
+    designValues_ = "Design values:\n" + ReadParagraph();
   }
 
   std::string ReadParagraph() {
@@ -141,6 +151,9 @@ class ModelTextAdopter {
     }
   }
 
+  void ReadPolynomialModels() { ReadModels(polynomialNames_, false); }
+  void ReadKrigingModels() { ReadModels(krigingNames_, true); }
+
   std::string LastModelName() const {
     if (!krigingNames_.empty()) return krigingNames_.back();
     if (!polynomialNames_.empty()) return polynomialNames_.back();
@@ -173,6 +186,14 @@ class ModelTextAdopter {
       out_ << (it == blocks_.end() ? std::string() : it->second) << "\n";
     }
     if (withCost) WriteCostFunctionModel(last);
+  }
+
+  void WritePolynomialSection(bool withCost, const std::string& last) {
+    WriteSection("Polynomial Models:", polynomialNames_, withCost, last, false);
+  }
+
+  void WriteKrigingSection(bool withCost, const std::string& last) {
+    WriteSection("Kriging Models:", krigingNames_, withCost, last, true);
   }
 
   void WriteCostFunctionModel(const std::string& last) {

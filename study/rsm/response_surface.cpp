@@ -104,10 +104,15 @@ class ResponseSurfaceImplementation final : public ResponseSurface {
     ReadBackModelFile(text);
   }
 
-  void FitModels() {
+  void SetZeroTargetObjective() {
     const std::size_t n = responseNames_.size();
     if (optimizer_->setTargetObjectiveFunction(std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)) != 0)
       Fail(1);
+  }
+
+  void FitModels() {
+    SetZeroTargetObjective();
+    const std::size_t n = responseNames_.size();
     errors_->resize(n, 0.0);
     kinds_.resize(n, 0);
     if (optimizer_->CMOcreateBestRSM(*errors_, kinds_) != 0) Fail(1);

@@ -65,6 +65,14 @@ CZNQString Text(const pt::ptree& node, const char* key) {
   return CZNQString(UTF8Decode(node.get<std::string>(key)));
 }
 
+// One "Arm" element of the arm list: its name and area.
+fmu::proj::Arm ReadArmEntry(const pt::ptree& node) {
+  fmu::proj::Arm arm;
+  arm.name = Text(node, "Name");
+  arm.area = Number(node, "Area");
+  return arm;
+}
+
 }  // namespace
 
 namespace rsm_internal {
@@ -74,10 +82,7 @@ bool ReadArmsFromText(const std::string& xml, znq_shared_array<fmu::proj::Arm>& 
     const pt::ptree tree = Parse(xml);
     for (const auto& [name, child] : tree.get_child("ProjectResults.MorvantData")) {
       if (name != "Arm") continue;
-      fmu::proj::Arm arm;
-      arm.name = Text(child, "Name");
-      arm.area = Number(child, "Area");
-      arms.push_back(arm);
+      arms.push_back(ReadArmEntry(child));
     }
     return true;
   } catch (...) {

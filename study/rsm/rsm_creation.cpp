@@ -7,12 +7,76 @@
 #include "study/rsm/response_surface.h"
 #include "study/rsm/text_helpers.h"
 
-namespace rsm {
+namespace fmu::zor {
 namespace {
 
 struct create_rsm_exception : std::exception {};
 
+using ParameterList = std::vector<boost::shared_ptr<rsm::CRsmParameter>>;
+
+/// The solved value of parameter index in scenario row.
+double GetScenarioRsmValue(const rsm::ScenarioTable& table, std::size_t row, std::uint64_t index) {
+  const auto v = table.RsmValue(row, index);
+  if (!v) throw create_rsm_exception();
+  return *v;
+}
+
+void AddExperiment(rsm::ResponseSurface& surface, const rsm::RsmRequest& request, const rsm::ScenarioTable& table,
+                   std::size_t row) {
+  std::vector<double> x, y;
+  for (auto i : request.designIndexes) x.push_back(GetScenarioRsmValue(table, row, i));
+  for (auto i : request.responseIndexes) y.push_back(GetScenarioRsmValue(table, row, i));
+  surface.AddExperiment(x, y);
+}
+
+void AddExperiments(rsm::ResponseSurface& surface, const rsm::RsmRequest& request, const rsm::ScenarioTable& table,
+                    rsm::RsmOutcome& outcome) {
+  if (request.filter) outcome.usedRows.emplace();
+  for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
+    if (request.filter) {
+      if (!request.filter(row)) continue;
+      outcome.usedRows->push_back(row);
+    }
+    AddExperiment(surface, request, table, row);
+  }
+}
+
+std::unique_ptr<rsm::ResponseSurface> MakeResponseSurface(const rsm::RsmRequest& request,
+                                                          const rsm::ScenarioTable& table,
+                                                          ZOR::CMOOptimizer& optimizer, rsm::RsmOutcome& outcome) {
+  std::unique_ptr<rsm::ResponseSurface> surface(
+      rsm::CreateResponseSurface(request.modelFilePath, &outcome.errors, &optimizer));
+  if (!surface) throw create_rsm_exception();
+  const ParameterList& params = table.RsmParameters();
+  auto name = [&](std::uint64_t i) {
+    if (i >= params.size() || !params[i]) throw create_rsm_exception();
+    return UTF8Encode(rsm::RsmDisplayName(*params[i]));
+  };
+  // The answers of the adders are not looked at: a refusal shows in Write's code.
+  for (auto i : request.designIndexes) surface->AddDesignParameter(name(i));
+  for (auto i : request.responseIndexes) surface->AddResponseParameter(name(i));
+  AddExperiments(*surface, request, table, outcome);
+  return surface;
+}
+
 }  // namespace
+
+rsm::RsmOutcome CreateRsm(const rsm::RsmRequest& request, const rsm::ScenarioTable& table,
+                          ZOR::CMOOptimizer& optimizer) {
+  rsm::RsmOutcome outcome;
+  try {
+    std::unique_ptr<rsm::ResponseSurface> surface = MakeResponseSurface(request, table, optimizer, outcome);
+    outcome.code = surface->Write(outcome.modelText);
+    return outcome;
+  } catch (...) {
+    // A filter that cannot decide (a missing value) lands here too.
+    return rsm::RsmOutcome{1, {}, {}, {}};
+  }
+}
+
+}  // namespace fmu::zor
+
+namespace rsm {
 
 std::wstring RsmDisplayName(const CRsmParameter& parameter) {
   const VaristadScenarioRsmDesc desc = parameter.GetRsmDesc();
@@ -20,46 +84,6 @@ std::wstring RsmDisplayName(const CRsmParameter& parameter) {
   if (!desc.name.str().empty()) text += L" (" + desc.name.str() + L")";
   text += desc.units.str().empty() ? std::wstring(L" [ ]") : L" [" + desc.units.str() + L"]";
   return text;
-}
-
-RsmOutcome CreateRsm(const RsmRequest& request, const ScenarioTable& table, ZOR::CMOOptimizer& optimizer) {
-  RsmOutcome outcome;
-  try {
-    const auto& params = table.RsmParameters();
-    std::unique_ptr<ResponseSurface> surface(
-        CreateResponseSurface(request.modelFilePath, &outcome.errors, &optimizer));
-    auto name = [&](std::uint64_t i) {
-      if (i >= params.size() || !params[i]) throw create_rsm_exception();
-      return UTF8Encode(RsmDisplayName(*params[i]));
-    };
-    // The answers of the adders are not looked at: a refusal shows in Write's code.
-    for (auto i : request.designIndexes) surface->AddDesignParameter(name(i));
-    for (auto i : request.responseIndexes) surface->AddResponseParameter(name(i));
-    if (request.filter) outcome.usedRows.emplace();
-    for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
-      if (request.filter) {
-        if (!request.filter(row)) continue;
-        outcome.usedRows->push_back(row);
-      }
-      std::vector<double> x, y;
-      for (auto i : request.designIndexes) {
-        const auto v = table.RsmValue(row, i);
-        if (!v) throw create_rsm_exception();
-        x.push_back(*v);
-      }
-      for (auto i : request.responseIndexes) {
-        const auto v = table.RsmValue(row, i);
-        if (!v) throw create_rsm_exception();
-        y.push_back(*v);
-      }
-      surface->AddExperiment(x, y);
-    }
-    outcome.code = surface->Write(outcome.modelText);
-    return outcome;
-  } catch (...) {
-    // A filter that cannot decide (a missing value) lands here too.
-    return RsmOutcome{1, {}, {}, {}};
-  }
 }
 
 namespace {
@@ -91,8 +115,11 @@ std::vector<fmu::OutputVariable> MakeFmuOutputs(const std::vector<boost::shared_
   return out;
 }
 
-void SplitInputsAnd(const std::vector<boost::shared_ptr<CRsmParameter>>& params, int responseKind,
-                    std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& responses) {
+namespace {
+
+// Kinds 1 and 3 into inputs, responseKind into responses.
+void SplitInputsAndKind(const std::vector<boost::shared_ptr<CRsmParameter>>& params, int responseKind,
+                        std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& responses) {
   inputs.clear();
   responses.clear();
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -102,6 +129,18 @@ void SplitInputsAnd(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
     else if (k == responseKind)
       responses.push_back(i);
   }
+}
+
+}  // namespace
+
+void SplitInputsAndPressureDrops(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                                 std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& pressureDrops) {
+  SplitInputsAndKind(params, 2, inputs, pressureDrops);
+}
+
+void SplitInputsAndNetHeatFlow(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                               std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& netHeatFlows) {
+  SplitInputsAndKind(params, 4, inputs, netHeatFlows);
 }
 
 void SplitMassFlowAndEnthalpy(const std::vector<boost::shared_ptr<CRsmParameter>>& params,

@@ -58,18 +58,18 @@ struct RsmOutcome {
 /// Display name: feature name of the kind, " (name)" when the name is not empty, " [units]" or " [ ]".
 std::wstring RsmDisplayName(const CRsmParameter& parameter);
 
-/// Fits one response surface over the table's scenarios with the caller's optimiser. Never throws.
-RsmOutcome CreateRsm(const RsmRequest& request, const ScenarioTable& table, ZOR::CMOOptimizer& optimizer);
-
 /// One FMU input per parameter, in order (value references 0 until the export assigns them).
 std::vector<fmu::InputVariable> MakeFmuInputs(const std::vector<boost::shared_ptr<CRsmParameter>>& params);
 /// One FMU output per parameter, in order.
 std::vector<fmu::OutputVariable> MakeFmuOutputs(const std::vector<boost::shared_ptr<CRsmParameter>>& params);
 
 // Index lists of a parameter list (kinds of ZNQ_RsmFeature).
-/// Kinds 1 and 3 (the inputs), and the indexes of the given response kind.
-void SplitInputsAnd(const std::vector<boost::shared_ptr<CRsmParameter>>& params, int responseKind,
-                    std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& responses);
+/// Kinds 1 and 3 (the inputs), and the kind-2 indexes.
+void SplitInputsAndPressureDrops(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                                 std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& pressureDrops);
+/// Kinds 1 and 3 (the inputs), and the kind-4 indexes.
+void SplitInputsAndNetHeatFlow(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
+                               std::vector<std::uint64_t>& inputs, std::vector<std::uint64_t>& netHeatFlows);
 /// Kind-1 indexes and kind-3 indexes.
 void SplitMassFlowAndEnthalpy(const std::vector<boost::shared_ptr<CRsmParameter>>& params,
                               std::vector<std::uint64_t>& massFlows, std::vector<std::uint64_t>& enthalpies);
@@ -80,3 +80,11 @@ std::vector<std::uint64_t> GetInputPositions(const std::vector<boost::shared_ptr
 long FindMassFlowOfArm(const std::vector<boost::shared_ptr<CRsmParameter>>& params, std::size_t index);
 
 }  // namespace rsm
+
+namespace fmu::zor {
+
+/// Fits one response surface over the table's scenarios with the caller's optimiser. Never throws.
+rsm::RsmOutcome CreateRsm(const rsm::RsmRequest& request, const rsm::ScenarioTable& table,
+                          ZOR::CMOOptimizer& optimizer);
+
+}  // namespace fmu::zor

@@ -88,23 +88,14 @@ class ViewRunnerImpl final : public ViewRunner {
       : host_(std::move(host)),
         installation_(installation.empty() ? InstallationFolder() : std::move(installation)) {}
 
-  ~ViewRunnerImpl() override { EndViewer(); }
+  ~ViewRunnerImpl() override { TerminateViewer(); }
 
   int Run(const wchar_t* programFolder, const wchar_t* workFolder, const wchar_t* modelText) override {
-    if (!programFolder || !workFolder || !modelText) return kViewRunnerFailed;
-    std::error_code ec;
-    const fs::path program = platform::PathFromWide(programFolder) / platform::PathFromWide(kViewerProgram);
-    // Only our own installation's viewer is started: a program folder taken from elsewhere
-    // (settings, a project) must not choose what runs.
-    const fs::path trusted = fs::weakly_canonical(platform::PathFromWide(installation_), ec);
-    if (ec || fs::weakly_canonical(platform::PathFromWide(programFolder), ec) != trusted || ec) return kViewRunnerFailed;
-    if (!fs::is_directory(platform::PathFromWide(workFolder), ec) || !fs::is_regular_file(program, ec) ||
-        access(program.c_str(), X_OK) != 0)
-      return kViewRunnerFailed;
-    const fs::path data = WriteViewerDataFile(platform::PathFromWide(workFolder), modelText);
-    if (data.empty()) return kViewRunnerFailed;
-    EndViewer();
-    return Start(program, data) ? 0 : kViewRunnerFailed;
+    if (!CheckViewerPaths(programFolder, workFolder, modelText)) return kViewRunnerFailed;
+    std::vector<std::string> args = BuildViewerCommandLine(programFolder, workFolder, modelText);
+    if (args.empty()) return kViewRunnerFailed;
+    TerminateViewer();
+    return Start(args) ? 0 : kViewRunnerFailed;
   }
 
   int RunningPid() const override {
@@ -114,8 +105,29 @@ class ViewRunnerImpl final : public ViewRunner {
   }
 
  private:
-  bool Start(const fs::path& program, const fs::path& data) {
-    std::vector<std::string> args{program.string()};
+  static fs::path ViewerProgramPath(const wchar_t* programFolder) {
+    return platform::PathFromWide(programFolder) / platform::PathFromWide(kViewerProgram);
+  }
+
+  bool CheckViewerPaths(const wchar_t* programFolder, const wchar_t* workFolder, const wchar_t* modelText) const {
+    if (!programFolder || !workFolder || !modelText) return false;
+    std::error_code ec;
+    const fs::path program = ViewerProgramPath(programFolder);
+    // Only our own installation's viewer is started: a program folder taken from elsewhere
+    // (settings, a project) must not choose what runs.
+    const fs::path trusted = fs::weakly_canonical(platform::PathFromWide(installation_), ec);
+    if (ec || fs::weakly_canonical(platform::PathFromWide(programFolder), ec) != trusted || ec) return false;
+    return fs::is_directory(platform::PathFromWide(workFolder), ec) && fs::is_regular_file(program, ec) &&
+           access(program.c_str(), X_OK) == 0;
+  }
+
+  // Writes the data file; the viewer's arguments (program, placement, "3D", data file), or none
+  // when the data file could not be written.
+  std::vector<std::string> BuildViewerCommandLine(const wchar_t* programFolder, const wchar_t* workFolder,
+                                                  const wchar_t* modelText) const {
+    const fs::path data = WriteViewerDataFile(platform::PathFromWide(workFolder), modelText);
+    if (data.empty()) return {};
+    std::vector<std::string> args{ViewerProgramPath(programFolder).string()};
     if (host_) {
       if (auto rect = host_()) {
         // Qt's X11 option: the first window the viewer shows takes this geometry.
@@ -127,6 +139,11 @@ class ViewRunnerImpl final : public ViewRunner {
     }
     args.push_back("3D");
     args.push_back(data.string());
+    return args;
+  }
+
+  bool Start(std::vector<std::string>& args) {
+    const std::string program = args.front();
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -154,7 +171,7 @@ class ViewRunnerImpl final : public ViewRunner {
     return true;
   }
 
-  void EndViewer() {
+  void TerminateViewer() {
     if (!process_) return;
     auto process = std::move(process_);
     {

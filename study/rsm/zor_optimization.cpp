@@ -27,14 +27,31 @@ bool AlmostEqual(double a, double b) {
   return std::fabs(a - b) <= std::max({std::fabs(a), std::fabs(b), 1.0}) * kTiny;
 }
 
-bool AnyWeight(const std::vector<double>& w) {
-  for (double v : w)
-    if (std::fabs(v) > kTiny) return true;
-  return false;
+// Copies array over the front of list (as much of it as list holds); true when one of the copied
+// weights is other than zero.
+bool CopyWeights(const std::vector<double>& array, std::vector<double>& list) {
+  bool any = false;
+  for (std::size_t i = 0; i < array.size() && i < list.size(); ++i) {
+    list[i] = array[i];
+    if (std::fabs(array[i]) > kTiny) any = true;
+  }
+  return any;
 }
 
-double Display(const StudyParameterColumn& c, double v) { return c.toDisplay ? c.toDisplay(v) : v; }
-double Base(const StudyParameterColumn& c, double v) { return c.toBase ? c.toBase(v) : v; }
+double ToParameterDisplayUnits(const StudyParameterColumn& c, double v) {
+  return c.toDisplay ? c.toDisplay(v) : v;
+}
+double ToParameterBaseUnits(const StudyParameterColumn& c, double v) { return c.toBase ? c.toBase(v) : v; }
+
+// A goal value of a row in display units; NaN without a result.
+double GoalValueInDisplayUnits(const std::optional<double>& value) {
+  return value ? *value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The number in the base units of the goal.
+double GoalValueToBaseUnits(const StudyTable& table, std::size_t goal, double number) {
+  return table.GoalToBase(goal, number);
+}
 
 // Keeps LC_NUMERIC at "C" for its lifetime.
 class CNumericLocale {
@@ -114,8 +131,8 @@ int ZorOptimizer::ConstructDesignSpace(std::vector<std::string>& names, const St
     if (c.variationKind == 4) {
       if (c.listedValues.size() < 2) return 1;
       if (!(c.listedValues[0] < c.listedValues[1])) return 1;
-      lower.push_back(Display(c, c.listedValues[0]));
-      upper.push_back(Display(c, c.listedValues[1]));
+      lower.push_back(ToParameterDisplayUnits(c, c.listedValues[0]));
+      upper.push_back(ToParameterDisplayUnits(c, c.listedValues[1]));
       isInt.push_back(0);
     } else if (c.variationKind == 0) {
       if (c.listedValues.empty()) return 1;
@@ -129,7 +146,7 @@ int ZorOptimizer::ConstructDesignSpace(std::vector<std::string>& names, const St
     designNames.push_back(UTF8Encode(c.name + L"(" + c.itemName + L")"));
     if (c.variationKind == 0) {
       std::vector<double> shown;
-      for (const double v : c.listedValues) shown.push_back(Display(c, v));
+      for (const double v : c.listedValues) shown.push_back(ToParameterDisplayUnits(c, v));
       discrete.emplace_back(designNames.back(), std::move(shown));
     }
   }
@@ -149,12 +166,12 @@ int ZorOptimizer::SetObjective(std::shared_ptr<objective_and_constraints> object
   m_o = std::move(objective);
   if (!m_optimizer || !m_o) return 2;
   // One weight per goal: a stored objective of another study shape must not shift the weights.
-  if (m_o->weights.size() != m_goals || !AnyWeight(m_o->weights)) return 2;
-  std::vector<double> weights(m_o->weights);
-  weights.push_back(0.0);
+  // The last weight, of the "Objective" response, stays 0.
+  std::vector<double> weights(m_o->weights.size() + 1, 0.0);
+  if (m_o->weights.size() != m_goals || !CopyWeights(m_o->weights, weights)) return 2;
   if (m_o->objective == 2) {
-    std::vector<double> targets(m_o->targets);
-    targets.resize(weights.size(), 0.0);
+    std::vector<double> targets(weights.size(), 0.0);
+    CopyWeights(m_o->targets, targets);
     if (ZOR_CHECK(m_optimizer->setTargetObjectiveFunction(weights, targets))) return 7;
   } else {
     const int maximize = m_o->objective == 1;
@@ -162,11 +179,9 @@ int ZorOptimizer::SetObjective(std::shared_ptr<objective_and_constraints> object
   }
   for (const auto& c : m_o->constraints) {
     if (c.weights.size() != m_goals) return 2;
-    if (!AnyWeight(c.weights)) continue;
-    std::vector<double> w(c.weights);
-    w.push_back(0.0);
+    if (!CopyWeights(c.weights, weights)) continue;
     const int bound_type = c.type == 1;
-    if (ZOR_CHECK(m_optimizer->addLinearResponseConstraints(w, c.bound, bound_type))) return 7;
+    if (ZOR_CHECK(m_optimizer->addLinearResponseConstraints(weights, c.bound, bound_type))) return 7;
   }
   return 0;
 }
@@ -183,7 +198,7 @@ int ZorOptimizer::AddRuns(const StudyTable& table, int mode) {
       const auto& c = columns[i];
       const double v = row.parameterValues[i];
       if (c.variationKind == 4) {
-        design_values.push_back(Display(c, v));
+        design_values.push_back(ToParameterDisplayUnits(c, v));
       } else if (c.variationKind == 0) {
         bool found = false;
         for (std::size_t k = 0; k < c.listedValues.size() && !found; ++k)
@@ -202,11 +217,11 @@ int ZorOptimizer::AddRuns(const StudyTable& table, int mode) {
     if (mode == 1) {
       bool complete = row.goalValues.size() >= m_goals;
       for (std::size_t g = 0; complete && g < m_goals; ++g) {
-        if (!row.goalValues[g] || std::isnan(*row.goalValues[g])) {
+        const double v = GoalValueInDisplayUnits(row.goalValues[g]);
+        if (std::isnan(v)) {
           complete = false;
           break;
         }
-        const double v = *row.goalValues[g];
         response_values[g] = v;
         m_responses[g].min = std::min(m_responses[g].min, v);
         m_responses[g].max = std::max(m_responses[g].max, v);
@@ -317,7 +332,7 @@ int ZorOptimizer::OptimizeRsm(StudyTable& table, bool apply) {
   s.goalStates.assign(table.GoalCount(), 0);
   if (apply) {
     for (std::size_t g = 0; g < table.GoalCount() && g < optimal_response.size(); ++g) {
-      s.goalValues[g] = table.GoalToBase(g, optimal_response[g]);
+      s.goalValues[g] = GoalValueToBaseUnits(table, g, optimal_response[g]);
       s.goalStates[g] = 2;
     }
   }
@@ -344,7 +359,7 @@ StudyScenario ZorOptimizer::CreateScenarioFromDesign(const StudyTable& table,
     if ((c.variationKind == 4 || c.variationKind == 0) && next < design.size()) {
       const double d = design[next++];
       if (c.variationKind == 4) {
-        v = Base(c, d);
+        v = ToParameterBaseUnits(c, d);
       } else {
         const auto k = static_cast<std::size_t>(std::max(0.0, d));
         if (k < c.listedValues.size()) v = c.listedValues[k];

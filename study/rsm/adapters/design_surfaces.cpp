@@ -16,7 +16,7 @@ RsmOutcome FitDesignSurfaces(const DesignResponseTable& table, const std::wstrin
   request.responseIndexes = table.ResponseIndexes();
   // Rows that did not solve carry no goal values; they are no experiments.
   request.filter = [&table](std::size_t row) { return table.IsSolvedRow(row); };
-  return CreateRsm(request, table, optimizer);
+  return fmu::zor::CreateRsm(request, table, optimizer);
 }
 
 void MakeDesignFmu(const DesignResponseTable& table, const RsmOutcome& fit, const std::wstring& modelName,
@@ -51,6 +51,26 @@ void MakeDesignFmu(const DesignResponseTable& table, const RsmOutcome& fit, cons
   out.model.surface = &out.surface;
 }
 
+namespace {
+
+// One row per scenario in table order: its values of the inputs.
+fmu::DesignSpaceMatrix BuildDesignSpaceMatrix(const ScenarioTable& table,
+                                              const std::vector<std::size_t>& inputIndexes) {
+  fmu::DesignSpaceMatrix rows;
+  for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
+    std::vector<double> x;
+    for (auto i : inputIndexes) {
+      const auto v = table.RsmValue(row, i);
+      if (!v) throw std::invalid_argument("a scenario has no value for an input");
+      x.push_back(*v);
+    }
+    rows.push_back(std::move(x));
+  }
+  return rows;
+}
+
+}  // namespace
+
 void MakeCharacterisationFmu(ScenarioTable& table, const std::wstring& modelName,
                              const std::wstring& referenceArm, const std::vector<fmu::proj::Arm>& arms,
                              FmuRecords& out) {
@@ -83,16 +103,7 @@ void MakeCharacterisationFmu(ScenarioTable& table, const std::wstring& modelName
     if (p->featureKind == 1) out.model.otherArmNames.push_back(p->name.str());
   const boost::uuids::uuid id = boost::uuids::random_generator()();
   std::copy(id.begin(), id.end(), out.model.guid.begin());
-  out.rows.clear();
-  for (std::size_t row = 0; row < table.ScenarioCount(); ++row) {
-    std::vector<double> x;
-    for (auto i : inputIndexes) {
-      const auto v = table.RsmValue(row, i);
-      if (!v) throw std::invalid_argument("a scenario has no value for an input");
-      x.push_back(*v);
-    }
-    out.rows.push_back(std::move(x));
-  }
+  out.rows = BuildDesignSpaceMatrix(table, inputIndexes);
   out.model.surface = &out.surface;
 }
 

@@ -197,7 +197,7 @@ TEST(RsmCreation, DisplayNamesAndSplits) {
   EXPECT_EQ(rsm::RsmDisplayName(*q), L" (Inlet) [ ]");
   Table table(true);
   std::vector<std::uint64_t> a, b;
-  rsm::SplitInputsAnd(table.params_, 2, a, b);
+  rsm::SplitInputsAndPressureDrops(table.params_, a, b);
   EXPECT_EQ(a, (std::vector<std::uint64_t>{0, 1, 4, 5}));
   EXPECT_EQ(b, (std::vector<std::uint64_t>{2, 3}));
   EXPECT_EQ(rsm::FindMassFlowOfArm(table.params_, 5), 1);
@@ -208,7 +208,7 @@ TEST(RsmCreation, DisplayNamesAndSplits) {
   r.designIndexes = {0, 1};
   r.responseIndexes = {2};
   r.filter = [](std::size_t) { return false; };
-  const auto outcome = rsm::CreateRsm(r, table, optimizer);
+  const auto outcome = fmu::zor::CreateRsm(r, table, optimizer);
   EXPECT_EQ(outcome.code, 3);
   ASSERT_TRUE(outcome.usedRows);
   EXPECT_TRUE(outcome.usedRows->empty());
@@ -217,5 +217,5 @@ TEST(RsmCreation, DisplayNamesAndSplits) {
   rsm::RsmRequest twice;
   twice.designIndexes = {0, 0};
   twice.responseIndexes = {2};
-  EXPECT_EQ(rsm::CreateRsm(twice, table, optimizer).code, 3);
+  EXPECT_EQ(fmu::zor::CreateRsm(twice, table, optimizer).code, 3);
 }

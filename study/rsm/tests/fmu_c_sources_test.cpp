@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testgroup/virtual_slot.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,4 +118,35 @@ TEST(FmuCSources, ModelSourceHasItsFixedText) {
   for (const char* piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin:\n" << text;
   EXPECT_EQ(text.find("(void)"), std::string::npos);
   EXPECT_EQ(text.find("_MSC_VER"), std::string::npos);
+}
+
+// The writers' operations keep their slots: Write first after the destructor, then the kriging
+// steps in the order of the text and the three names the filtered writers change.
+TEST(FmuCSources, WriterOperationsKeepTheirSlots) {
+  using fmu::c_src::KrigingResponseSourceWriter;
+  using fmu::c_src::PolynomialResponseSurfaceWriter;
+  using tarnwell_test::VirtualSlot;
+  struct Row {
+    const char* name;
+    int slot;
+    int expected;
+  };
+  const Row rows[] = {
+      {"SourceWriter::Write", VirtualSlot(&fmu::c_src::SourceWriter::Write), 0},
+      {"KrigingResponseSourceWriter::Write", VirtualSlot(&KrigingResponseSourceWriter::Write), 0},
+      {"WriteConstantDefine", VirtualSlot(&KrigingResponseSourceWriter::WriteConstantDefine), 1},
+      {"WriteCoefficientArray", VirtualSlot(&KrigingResponseSourceWriter::WriteCoefficientArray), 2},
+      {"WriteThetaArray", VirtualSlot(&KrigingResponseSourceWriter::WriteThetaArray), 3},
+      {"WritePowerArray", VirtualSlot(&KrigingResponseSourceWriter::WritePowerArray), 4},
+      {"WriteParams", VirtualSlot(&KrigingResponseSourceWriter::WriteParams), 5},
+      {"WriteProbe", VirtualSlot(&KrigingResponseSourceWriter::WriteProbe), 6},
+      {"DesignSpaceName", VirtualSlot(&KrigingResponseSourceWriter::DesignSpaceName), 7},
+      {"ExperimentCountName", VirtualSlot(&KrigingResponseSourceWriter::ExperimentCountName), 8},
+      {"KrigingResponseSourceWriter::ParameterCountName",
+       VirtualSlot(&KrigingResponseSourceWriter::ParameterCountName), 9},
+      {"PolynomialResponseSurfaceWriter::Write", VirtualSlot(&PolynomialResponseSurfaceWriter::Write), 0},
+      {"PolynomialResponseSurfaceWriter::ParameterCountName",
+       VirtualSlot(&PolynomialResponseSurfaceWriter::ParameterCountName), 1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.slot, r.expected) << r.name;
 }

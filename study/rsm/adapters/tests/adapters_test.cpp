@@ -192,7 +192,7 @@ TEST(DesignResponseTable, ParametersAndValuesOfTheSolvedStudy) {
   // Without the filter the unsolved row fails the whole fit, as the creation promises.
   rsm::RsmRequest all{(dir.path / "n.dat").wstring(), view.InputIndexes(), view.ResponseIndexes(), {}};
   ZOR::CMOOptimizer second;
-  EXPECT_EQ(rsm::CreateRsm(all, view, second).code, 1);
+  EXPECT_EQ(fmu::zor::CreateRsm(all, view, second).code, 1);
   table.RemoveScenario(9, false);
 }
 
@@ -254,7 +254,7 @@ TEST(ScenarioTableAdapter, ReadsTheTablesOwnParametersAndValues) {
   ZOR::CMOOptimizer optimizer;
   rsm::RsmRequest request{
       (dir.path / "rsmresults.dat").wstring(), {0}, {1}, [](std::size_t r) { return r < 3; }};
-  const auto fit = rsm::CreateRsm(request, adapter, optimizer);
+  const auto fit = fmu::zor::CreateRsm(request, adapter, optimizer);
   ASSERT_EQ(fit.code, 0);
   const auto values = ViewerValues(fit.modelText, {0.75});
   ASSERT_TRUE(values.count("Dimensionless pressure drop (A) [ ]")) << fit.modelText;
