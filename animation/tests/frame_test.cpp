@@ -1,7 +1,8 @@
 // The animation frame on the virtual clock: the play-state by command table of enabled and
-// checked states, the capture frame's blink, the delayed command update and which panel it
-// refreshes, the view settings a recording changes and puts back, a recording through the
-// toolbar, the output folder command, and the frame's and its handler's ends.
+// checked states, the capture frame's blink and what it reports, the delayed command update
+// and which panel it refreshes, the view settings a recording changes and puts back, a
+// recording through the toolbar, the output folder command, and the frame's and its handler's
+// ends.
 #include <sys/wait.h>
 
 #include <fstream>
@@ -132,6 +133,29 @@ TEST_F(FrameTest, TheCaptureFrameBlinksWhileRecordingAndStopsOnPause) {
   EXPECT_TRUE(capture->GetHighlight());
   frame->OnStop();
   EXPECT_FALSE(frame->IsBlinking());
+}
+
+TEST_F(FrameTest, TheCaptureFrameTellsTheSettingsWhatTheUserGaveIt) {
+  ASSERT_TRUE(Open());
+  const auto doc = animation->GetDocument();
+  auto& settings = animation->Settings();
+  const RECT dragged{12, 34, 256, 198};
+  standin::animation::DragCaptureFrame(doc, dragged);
+  EXPECT_EQ(settings.rect.left, 12);
+  EXPECT_EQ(settings.rect.top, 34);
+  EXPECT_EQ(settings.rect.right, 256);
+  EXPECT_EQ(settings.rect.bottom, 198);
+  for (bool whole : {true, false, true}) {
+    standin::animation::SwitchCaptureFrameWholeView(doc, whole);
+    EXPECT_EQ(settings.wholeView, whole);
+  }
+  // Once the panel is gone, the frame hears nothing more.
+  container->lastSite->Close();
+  ui::test::Pump();
+  standin::animation::DragCaptureFrame(doc, RECT{1, 2, 3, 4});
+  standin::animation::SwitchCaptureFrameWholeView(doc, false);
+  EXPECT_EQ(settings.rect.right, 256);
+  EXPECT_TRUE(settings.wholeView);
 }
 
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {

@@ -58,7 +58,7 @@ TEST(TimeRuler, TablesAtShortDurations) {
   EXPECT_EQ(r.TimeFromX(20).TotalMilliseconds(), 4000);
 }
 
-TEST(TimeRuler, FitZoomPicksTheFirstStepThatShowsTheDuration) {
+TEST(TimeRuler, FitStepToDurationPicksTheFirstStepThatShowsTheDuration) {
   TimeRuler r(24);
   const RECT area{0, 0, 600, 100};  // six divisions
   struct {
