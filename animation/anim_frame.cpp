@@ -229,7 +229,7 @@ void CAnimationFrame::ApplyLayoutMode() {
     }
     if (definition_ && definition_->m_hWnd) definition_->ShowWindow(SW_HIDE);
   }
-  if (owner_) owner_->FitPanelToFrame(false);
+  if (owner_) owner_->FitWindowToFrame(false);
   Invalidate();
 }
 
@@ -348,12 +348,12 @@ void CAnimationFrame::OnApply() {
     plot_->SetModelLocked(true);
     if (doc_) doc_->TakeAnimation(plot_);
   }
-  if (owner_) owner_->ClosePanel();
+  if (owner_) owner_->CloseView();
 }
 
 void CAnimationFrame::OnClose() {
   if (busy_) return;
-  if (owner_) owner_->ClosePanel();
+  if (owner_) owner_->CloseView();
 }
 
 void CAnimationFrame::OnHelp() {

@@ -24,9 +24,9 @@ class CAnimationDefinitionFrame;
 class CAnimationFrameOwner {
  public:
   virtual ~CAnimationFrameOwner() = default;
-  virtual void ClosePanel() = 0;
-  virtual void FitPanelToFrame(bool narrow) = 0;
-  virtual void RefitPanel(bool unused) = 0;
+  virtual void CloseView() = 0;
+  virtual void FitWindowToFrame(bool narrow) = 0;
+  virtual void RealignWindow(bool unused) = 0;
 };
 
 class CAnimationFrame : public mfc::CFrameWnd {

@@ -143,7 +143,7 @@ void CAnimationFrame::OnRecord() {
         fullMode_ = false;
         ApplyLayoutMode();
       }
-      if (owner_) owner_->RefitPanel(true);
+      if (owner_) owner_->RealignWindow(true);
     } else {
       if (settings_) settings_->SetCaptureRect(rect);
       if (!recorder_ || recorder_->Start() != 0) {
@@ -254,7 +254,7 @@ void CAnimationFrame::ShowCaptureFrameIfEnabled() {
 void CAnimationFrame::OnAnimationStopped(bool recordingEnded) {
   if (recordingEnded) {
     SetRecordingDisplay(false);
-    if (owner_) owner_->RefitPanel(false);
+    if (owner_) owner_->RealignWindow(false);
     if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_.view) {
       scene_.Restore();
       if (doc_) doc_->Redraw();

@@ -283,7 +283,7 @@ void CAnimationCPView::BuildPicture(HDC dc) {
   RECT band{};
   if (GetRubberBand(band)) {
     if (::IsThemeActive())
-      DrawThemedSelectionRect(memDC_, band);
+      DrawSelectionHighlight(memDC_, band);
     else
       ::DrawFocusRect(memDC_, &band);
   } else {

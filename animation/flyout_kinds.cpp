@@ -130,7 +130,7 @@ void CIsosurfaceAutoCPDlg::OnSlider(bool lowerMoved) {
 void CIsosurfaceAutoCPDlg::OnValueChanged(bool lower) {
   if (lower && lower_.Value() > upper_.Value()) upper_.SetValue(lower_.Value(), true);
   if (!lower && upper_.Value() < lower_.Value()) lower_.SetValue(upper_.Value(), true);
-  NumericEdit& e = lower ? lower_ : upper_;
+  CSISpinEdit& e = lower ? lower_ : upper_;
   ::SendMessageW(::GetDlgItem(m_hWnd, lower ? 257 : 259), TBM_SETPOS, TRUE,
                  SliderOfValue(e.Value(), e.Minimum(), e.Maximum()));
 }
@@ -253,7 +253,7 @@ BOOL CResultsCPDlg::OnInitDialog() {
   if (mode_ == 1) {
     SetDlgItemText(221, key_->GetResultsFile().c_str());
   } else if (range) {
-    for (NumericEdit* e : {&start_, &end_}) e->SetLimits(low_, high_);
+    for (CSISpinEdit* e : {&start_, &end_}) e->SetLimits(low_, high_);
     for (int id : {257, 259}) ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMAX, TRUE, 100);
     ::SendMessageW(::GetDlgItem(m_hWnd, 259), TBM_SETPOS, TRUE, 100);
     double a = 0, b = 0;
@@ -278,7 +278,7 @@ LRESULT CResultsCPDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     const bool start = LOWORD(wp) == 293;
     if (start && start_.Value() > end_.Value()) end_.SetValue(start_.Value());
     if (!start && end_.Value() < start_.Value()) start_.SetValue(end_.Value());
-    NumericEdit& e = start ? start_ : end_;
+    CSISpinEdit& e = start ? start_ : end_;
     ::SendMessageW(::GetDlgItem(m_hWnd, start ? 257 : 259), TBM_SETPOS, TRUE, SlidePosition(e.Value(), low_, high_));
     return 0;
   }

@@ -63,18 +63,18 @@ BOOL CMotiqaCtrl::PreCreateWindow(CREATESTRUCTW& cs) {
 
 boost::shared_ptr<CMotiqaCtrl> CMotiqaCtrl::Create(
     const boost::shared_ptr<host::IZNQModelViewControlSite>& site, const boost::shared_ptr<IZNQUnknown>& document,
-    bool autoPlay, bool openFull, const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
+    bool playOnOpen, bool frameOption, const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
     int* code) {
   auto control = boost::make_shared<CMotiqaCtrl>();
-  const int result = control->Initialize(site, document, autoPlay, openFull, container);
-  if (code) *code = result;
+  const long result = control->Initialize(site, document, playOnOpen, frameOption, container);
+  if (code) *code = static_cast<int>(result);
   if (result != 0) return nullptr;
   Live().insert(control);
   return control;
 }
 
-int CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
-                            const boost::shared_ptr<IZNQUnknown>& document, bool autoPlay, bool openFull,
+long CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
+                            const boost::shared_ptr<IZNQUnknown>& document, bool playOnOpen, bool frameOption,
                             const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container) {
   if (!site || !document || !container) return 1;
   site_ = site;
@@ -94,7 +94,7 @@ int CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSi
   if (auto plot = QueryZNQInterface<IZNQAnimationPlot>(*document)) {
     auto doc = plot->GetDocument();
     if (!doc) return 3;
-    frame_ = new CAnimationFrame(plot, doc, container, this, autoPlay, openFull);
+    frame_ = new CAnimationFrame(plot, doc, container, this, playOnOpen, frameOption);
     RECT view{};
     container_->GetViewRect(view);
     GetClientRect(&client);
@@ -110,8 +110,8 @@ int CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSi
     frame_ = nullptr;  // a frame window that failed deletes itself
     return 1;
   }
-  FitPanelToFrame(true);
-  if (frame_->HasPlot()) RefitPanel(false);
+  FitWindowToFrame(true);
+  if (frame_->HasPlot()) RealignWindow(false);
   frame_->ShowCaptureFrameIfEnabled();
   return 0;
 }
@@ -123,12 +123,12 @@ void CMotiqaCtrl::OnSiteClosed() {
   Live().erase(self);
 }
 
-void CMotiqaCtrl::ClosePanel() {
+void CMotiqaCtrl::CloseView() {
   boost::shared_ptr<CMotiqaCtrl> keep = shared_from_this();
   if (site_ && container_) container_->CloseSite(site_->GetSiteWindow());
 }
 
-void CMotiqaCtrl::FitPanelToFrame(bool narrow) {
+void CMotiqaCtrl::FitWindowToFrame(bool narrow) {
   if (!frame_ || !container_) return;
   container_->SetMaximized(frame_->IsFullMode());
   const SIZE size = frame_->IsFullMode() ? frame_->GetSavedSize() : frame_->GetMinimumSize();
@@ -144,7 +144,7 @@ void CMotiqaCtrl::FitPanelToFrame(bool narrow) {
     if (auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_)) fit->CompleteFit();
 }
 
-void CMotiqaCtrl::RefitPanel(bool) {
+void CMotiqaCtrl::RealignWindow(bool) {
   if (!frame_ || !container_) return;
   auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_);
   int l = 0, t = 0, r = 0, b = 0;

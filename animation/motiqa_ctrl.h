@@ -32,17 +32,17 @@ class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost:
   /// Makes, initialises and registers a control; empty when initialisation fails.
   static boost::shared_ptr<CMotiqaCtrl> Create(
       const boost::shared_ptr<host::IZNQModelViewControlSite>& site, const boost::shared_ptr<IZNQUnknown>& document,
-      bool autoPlay, bool openFull,
+      bool playOnOpen, bool frameOption,
       const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container, int* code = nullptr);
   /// 0 on success; 1 missing site, document or container (or a frame already); 11 a document
   /// that is neither a plot nor a results document; 3 a plot without a results document.
-  int Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
-                 const boost::shared_ptr<IZNQUnknown>& document, bool autoPlay, bool openFull,
+  long Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
+                 const boost::shared_ptr<IZNQUnknown>& document, bool playOnOpen, bool frameOption,
                  const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container);
   void OnSiteClosed();
-  void ClosePanel() override;
-  void FitPanelToFrame(bool narrow) override;
-  void RefitPanel(bool unused) override;
+  void CloseView() override;
+  void FitWindowToFrame(bool narrow) override;
+  void RealignWindow(bool unused) override;
   CAnimationFrame* Frame() const { return frame_; }
 
   /// The live controls (what keeps each alive).

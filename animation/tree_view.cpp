@@ -364,7 +364,7 @@ LRESULT CAnimationTreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = ::BeginPaint(m_hWnd, &ps);
       // An update that was not erased still shows the tree as it is now.
       if (!composed_) ComposeLayers(dc);
-      TransparentCopy(dc, client_, treeLayer_.dc, client_, 0xFFFFFF);
+      DrawTransparent(dc, client_, treeLayer_.dc, client_, 0xFFFFFF);
       ::EndPaint(m_hWnd, &ps);
       composed_ = false;
       return 0;
