@@ -28,19 +28,33 @@ const CLSID kMotiqaPropPageClsid{0xCFCDDDF3, 0x4A3D, 0x42C8, {0xBF, 0x57, 0xBB, 
 
 std::size_t CMotiqaCtrl::LiveCount() { return Live().size(); }
 
-void FitRectToWorkArea(RECT& r) {
-  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+namespace {
+
+/// The taskbar's window rectangle; empty when there is none.
+RECT GetTaskbarRect() {
+  RECT bar{};
+  if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) ::GetWindowRect(taskbar, &bar);
+  return bar;
+}
+
+/// The work area of the monitor nearest the point; with no monitor to ask, the screen less the
+/// taskbar along the edge it takes.
+RECT GetWorkAreaAt(POINT centre) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) {
-    work = info.rcWork;
-  } else if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) {
-    // No monitor to ask: the screen less the taskbar along the edge it takes.
-    RECT bar{}, screen = work;
-    ::GetWindowRect(taskbar, &bar);
-    ::SubtractRect(&work, &screen, &bar);
-  }
+  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT bar = GetTaskbarRect();
+  RECT work{};
+  ::SubtractRect(&work, &screen, &bar);
+  return work;
+}
+
+}  // namespace
+
+void FitRectToWorkArea(RECT& r) {
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const RECT work = GetWorkAreaAt(centre);
   auto shift = [&](LONG dx, LONG dy) { ::OffsetRect(&r, dx, dy); };
   if (r.left < work.left) shift(work.left - r.left, 0);
   if (r.top < work.top) shift(0, work.top - r.top);
