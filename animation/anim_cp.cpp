@@ -225,7 +225,8 @@ mfc::CString CAnimationCP::GetTooltipText(mfc::CString& text) {
     text += first->end_->time_.Format();
   }
   if (auto r = QueryZNQInterface<IZNQAnimResultsControlPoint>(first->cp_)) {
-    const int kind = item_->Plot() ? item_->Plot()->GetResultsKind(static_cast<int>(first->time_.TotalMilliseconds())) : 0;
+    int kind = 0;
+    if (item_->Plot()) item_->Plot()->GetResultsMode(static_cast<int>(first->time_.TotalMilliseconds()), kind);
     const std::wstring d = r->GetDescription().str();
     if (kind == 1) {
       std::wstring n = r->GetResultsFile().str();

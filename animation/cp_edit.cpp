@@ -380,7 +380,8 @@ void CAnimationCPView::ShowContextMenu(POINT p) {
   }
   add(216, L"IDB_A_SELECT", ID_CP_SELECT_ALL);
   if (hot_) {
-    const int kind = plot_->GetResultsKind(static_cast<int>(ruler_.TimeFromX(p.x).TotalMilliseconds()));
+    int kind = 0;
+    plot_->GetResultsMode(static_cast<int>(ruler_.TimeFromX(p.x).TotalMilliseconds()), kind);
     if ((!hot_->FindControlPointAt(p) && hot_->CanAddControlPoints() && selection_.empty()) ||
         (hot_->Kind() == kResults && (kind == 1 || kind == 2))) {
       separator();

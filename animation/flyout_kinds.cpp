@@ -244,7 +244,8 @@ CResultsCPDlg::CResultsCPDlg(const boost::shared_ptr<IZNQAnimResultsControlPoint
 BOOL CResultsCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
   auto core = ControlPoint() ? ControlPoint()->GetControlPoint() : nullptr;
-  mode_ = plot_ && core ? plot_->GetResultsKind(core->GetTime()) : 0;
+  mode_ = 0;
+  if (plot_ && core) plot_->GetResultsMode(core->GetTime(), mode_);
   for (int id : {-1, 221, 222}) ShowItem(m_hWnd, id, mode_ == 1);
   for (int id : {295, 259, 257, 256, 258, 293, 294}) ShowItem(m_hWnd, id, mode_ == 2);
   start_.SubclassDlgItem(293, this);

@@ -228,9 +228,9 @@ namespace {
 
 std::atomic<long> g_lock{0};
 
-class PropPageObject : public IUnknown {
+class CMotiqaPropPage : public IUnknown {
  public:
-  virtual ~PropPageObject() = default;
+  virtual ~CMotiqaPropPage() = default;
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     if (riid == IID_IUnknown) {
@@ -254,7 +254,7 @@ class PropPageObject : public IUnknown {
 
 HRESULT CreatePropPage(IUnknown* outer, REFIID riid, void** ppv) {
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto* page = new PropPageObject;
+  auto* page = new CMotiqaPropPage;
   page->AddRef();
   const HRESULT hr = page->QueryInterface(riid, ppv);
   page->Release();

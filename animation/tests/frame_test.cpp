@@ -9,6 +9,7 @@
 
 #include "animation/tests/editor_fixture.h"
 #include "platform/base/text.h"
+#include "platform/testgroup/virtual_slot.h"
 
 namespace motiqa::testing {
 namespace {
@@ -133,6 +134,19 @@ TEST_F(FrameTest, TheCaptureFrameBlinksWhileRecordingAndStopsOnPause) {
   EXPECT_TRUE(capture->GetHighlight());
   frame->OnStop();
   EXPECT_FALSE(frame->IsBlinking());
+}
+
+// The core reports through ten handler operations in a fixed order after those of its base.
+TEST(AnimPlotEventsHandler, OperationsStandInTheirSlots) {
+  using H = IZNQAnimationPlotHandler;
+  using tarnwell_test::VirtualSlot;
+  const int first = VirtualSlot(&H::OnDuration);
+  ASSERT_GE(first, 0);
+  const int order[] = {VirtualSlot(&H::OnDuration),     VirtualSlot(&H::OnTime),         VirtualSlot(&H::OnFrameRate),
+                       VirtualSlot(&H::OnPointAdded),   VirtualSlot(&H::OnPointRemoved), VirtualSlot(&H::OnPointChanged),
+                       VirtualSlot(&H::OnPointsLinked), VirtualSlot(&H::OnPointsUnlinked), VirtualSlot(&H::OnLockChanged),
+                       VirtualSlot(&H::OnEnded)};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(order[i] - first, i) << i;
 }
 
 TEST_F(FrameTest, TheCaptureFrameTellsTheSettingsWhatTheUserGaveIt) {

@@ -460,7 +460,7 @@ class IZNQAnimationPlot : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IAnimationSetupData> GetSetupData() = 0;                           // 34
   virtual int GetComponentState(const CZNQString& name) = 0;                                   // 35
   virtual CZNQString GetShownThrough(const CZNQString& name) = 0;                              // 36
-  virtual int GetResultsKind(int ms) = 0;                                                      // 37
+  virtual void GetResultsMode(int time, int& mode) = 0;                                        // 37
   virtual boost::shared_ptr<IZNQAnimComponent> GetTopComponent() = 0;                          // 38
   /// Base 6: the results document and the animation's name.
   virtual boost::shared_ptr<IZNQPostDoc> GetDocument() = 0;

@@ -283,7 +283,7 @@ class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_
   boost::shared_ptr<IAnimationSetupData> GetSetupData() override;
   int GetComponentState(const CZNQString& n) override;
   CZNQString GetShownThrough(const CZNQString& n) override;
-  int GetResultsKind(int ms) override { return ms < duration_ / 2 ? 1 : 2; }
+  void GetResultsMode(int time, int& mode) override { mode = time < duration_ / 2 ? 1 : 2; }
   boost::shared_ptr<IZNQAnimComponent> GetTopComponent() override { return top_; }
   boost::shared_ptr<IZNQPostDoc> GetDocument() override { return document_; }
   CZNQString GetName() override { return L"Heat-up"; }
