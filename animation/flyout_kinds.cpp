@@ -330,12 +330,7 @@ void CRootCPDlg::Select(bool timeScale) {
 
 BOOL CRootCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
-  {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    scale_.CreateAt(this, ::MulDiv(15, dpi, 96), ::MulDiv(30, dpi, 96));
-  }
+  scale_.CreateAt(this, ScaleForDpi(15), ScaleForDpi(30));
   const int type = key_->GetAnimationType();
   several_ = doc_ && doc_->GetSavedItemCount() > 1;
   timeDependent_ = doc_ && doc_->IsTimeDependent();
@@ -425,7 +420,7 @@ BOOL CSectionCPDlg::OnInitDialog() {
     key_->GetSecondValue(c);
     for (const Plane& p : {Plane{0, 0x339980, a, true}, Plane{1, 0xFF0000, b, false}, Plane{2, 0x0000FF, c, false}})
       if (auto preview = scene_->CreatePlanePreview()) {
-        preview->SetColor(p.colour);
+        preview->SetColour(p.colour);
         preview->SetPlane(p.position, size);
         preview->Show(p.shown);
         previews_[p.key] = preview;

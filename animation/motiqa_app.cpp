@@ -242,6 +242,13 @@ bool InstallKeyboardHook() {
 
 void ReleaseKeyboardHook() { KeyboardHolder().reset(); }
 
+int ScaleForDpi(int length) {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return ::MulDiv(length, dpi, 96);
+}
+
 BOOL DrawSelectionHighlight(HDC dc, const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return FALSE;

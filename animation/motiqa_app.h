@@ -97,6 +97,9 @@ void ShowHelpTopic(std::uint64_t id, const std::wstring& topic);
 bool InstallKeyboardHook();
 void ReleaseKeyboardHook();
 
+/// A pixel length scaled from 96 to the screen's logical pixels per inch.
+int ScaleForDpi(int length);
+
 // Drawing helpers.
 BOOL DrawSelectionHighlight(HDC dc, const RECT& r);
 BOOL FillGradient(HDC dc, const RECT& r, COLORREF a, COLORREF b, int mode);

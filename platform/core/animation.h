@@ -356,7 +356,7 @@ class IZNQParticleInjection : public virtual IZNQUnknown {
 /// A plane drawn in the 3D view while a cut plot's key frame is edited.
 class IZNQPlanePreview : public virtual IZNQUnknown {
  public:
-  virtual void SetColor(COLORREF colour) = 0;
+  virtual void SetColour(COLORREF colour) = 0;
   /// The plane at a position along the cut plot's normal, drawn size wide.
   virtual void SetPlane(double position, double size) = 0;
   virtual void Show(bool shown) = 0;

@@ -156,7 +156,7 @@ class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Reco
 class Preview : public IZNQPlanePreview, public boost::enable_shared_from_this<Preview> {
  public:
   long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  void SetColor(COLORREF c) override { state.colour = c; }
+  void SetColour(COLORREF c) override { state.colour = c; }
   void SetPlane(double position, double size) override { state.position = position, state.size = size; }
   void Show(bool on) override { state.shown = on; }
   PreviewState state;
