@@ -63,11 +63,11 @@ void FitRectToWorkArea(RECT& r) {
 }
 
 CMotiqaCtrl::~CMotiqaCtrl() {
-  frame_ = nullptr;
-  for (auto& c : connections_) c.disconnect();
-  connections_.clear();
+  frame = nullptr;
+  for (auto& c : connections) c.disconnect();
+  connections.clear();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-  site_.reset();
+  site.reset();
 }
 
 BOOL CMotiqaCtrl::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -91,61 +91,61 @@ long CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlS
                             const boost::shared_ptr<IZNQUnknown>& document, bool playOnOpen, bool frameOption,
                             const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container) {
   if (!site || !document || !container) return 1;
-  site_ = site;
+  this->site = site;
   container_ = container;
   boost::weak_ptr<CMotiqaCtrl> weak = weak_from_this();
-  connections_.push_back(site_->SubscribeClose([weak] {
+  connections.push_back(site->SubscribeClose([weak] {
     if (auto self = weak.lock()) self->OnSiteClosed();
   }));
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   const wchar_t* cls = mfc::AfxRegisterWndClass(0);
-  if (!CreateEx(0, cls, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, site_->GetSiteWindow(), nullptr)) return 1;
+  if (!CreateEx(0, cls, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, site->GetSiteWindow(), nullptr)) return 1;
   ResourceScope scope;
-  if (frame_) return 1;
+  if (frame) return 1;
   RECT client{};
-  ::GetClientRect(site_->GetSiteWindow(), &client);
+  ::GetClientRect(site->GetSiteWindow(), &client);
   MoveWindow(client);
   if (auto plot = QueryZNQInterface<IZNQAnimationPlot>(*document)) {
     auto doc = plot->GetDocument();
     if (!doc) return 3;
-    frame_ = new CAnimationFrame(plot, doc, container, this, playOnOpen, frameOption);
+    frame = new CAnimationFrame(plot, doc, container, this, playOnOpen, frameOption);
     RECT view{};
     container_->GetViewRect(view);
     GetClientRect(&client);
     client.top = 6;
     client.bottom = 6 + static_cast<int>(0.25 * (view.bottom - view.top));
   } else if (auto doc = QueryZNQInterface<IZNQPostDoc>(*document)) {
-    frame_ = new CAnimationFrame(nullptr, doc, container, this, false, false);
+    frame = new CAnimationFrame(nullptr, doc, container, this, false, false);
     GetClientRect(&client);
   } else {
     return 11;
   }
-  if (!frame_->CreateFrame(WS_CHILD | WS_VISIBLE, client, this)) {
-    frame_ = nullptr;  // a frame window that failed deletes itself
+  if (!frame->CreateFrame(WS_CHILD | WS_VISIBLE, client, this)) {
+    frame = nullptr;  // a frame window that failed deletes itself
     return 1;
   }
   FitWindowToFrame(true);
-  if (frame_->HasPlot()) RealignWindow(false);
-  frame_->ShowCaptureFrameIfEnabled();
+  if (frame->HasPlot()) RealignWindow(false);
+  frame->ShowCaptureFrameIfEnabled();
   return 0;
 }
 
 void CMotiqaCtrl::OnSiteClosed() {
   boost::shared_ptr<CMotiqaCtrl> self = shared_from_this();
-  for (auto& c : connections_) c.disconnect();
-  connections_.clear();
+  for (auto& c : connections) c.disconnect();
+  connections.clear();
   Live().erase(self);
 }
 
 void CMotiqaCtrl::CloseView() {
   boost::shared_ptr<CMotiqaCtrl> keep = shared_from_this();
-  if (site_ && container_) container_->CloseSite(site_->GetSiteWindow());
+  if (site && container_) container_->CloseSite(site->GetSiteWindow());
 }
 
 void CMotiqaCtrl::FitWindowToFrame(bool narrow) {
-  if (!frame_ || !container_) return;
-  container_->SetMaximized(frame_->IsFullMode());
-  const SIZE size = frame_->IsFullMode() ? frame_->GetSavedSize() : frame_->GetMinimumSize();
+  if (!frame || !container_) return;
+  container_->SetMaximized(frame->IsFullMode());
+  const SIZE size = frame->IsFullMode() ? frame->GetSavedSize() : frame->GetMinimumSize();
   int w = 0, h = 0;
   container_->WindowSizeForClient(size.cx, size.cy, w, h);
   int x = 0, y = 0;
@@ -154,12 +154,12 @@ void CMotiqaCtrl::FitWindowToFrame(bool narrow) {
   FitRectToWorkArea(r);
   if (narrow) r.right -= 4;
   container_->PlaceHostWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  if (!frame_->HasPlot())
+  if (!frame->HasPlot())
     if (auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_)) fit->CompleteFit();
 }
 
 void CMotiqaCtrl::RealignWindow(bool) {
-  if (!frame_ || !container_) return;
+  if (!frame || !container_) return;
   auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_);
   int l = 0, t = 0, r = 0, b = 0;
   if (!fit || fit->GetHostWindowRect(l, t, r, b) != 0) return;
@@ -174,10 +174,10 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SIZE: {
       const LRESULT res = mfc::CWnd::WindowProc(msg, wp, lp);
-      if (frame_ && frame_->m_hWnd) {
-        frame_->MoveWindow(0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-        if (frame_->IsLayoutDirty()) {
-          const HWND window = frame_->m_hWnd;
+      if (frame && frame->m_hWnd) {
+        frame->MoveWindow(0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        if (frame->IsLayoutDirty()) {
+          const HWND window = frame->m_hWnd;
           CDelayedFunctionCall::Request(
               [window] {
                 AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
@@ -186,14 +186,14 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
               },
               10);
         } else {
-          frame_->RelayoutChildren(false);
+          frame->RelayoutChildren(false);
         }
       }
       return res;
     }
     case WM_HELP:
-      if (!frame_ || !frame_->m_hWnd) return FALSE;
-      frame_->SendMessage(WM_COMMAND, ID_HELP_TOPIC, 0);
+      if (!frame || !frame->m_hWnd) return FALSE;
+      frame->SendMessage(WM_COMMAND, ID_HELP_TOPIC, 0);
       return TRUE;
     case WM_SETCURSOR:
       // The control's top edge is the bar the panel is resized by.
@@ -203,7 +203,7 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
           return TRUE;
         }
       break;
-    case WM_DESTROY: frame_ = nullptr; break;
+    case WM_DESTROY: frame = nullptr; break;
     default: break;
   }
   return mfc::CWnd::WindowProc(msg, wp, lp);

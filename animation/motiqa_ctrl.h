@@ -43,7 +43,7 @@ class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost:
   void CloseView() override;
   void FitWindowToFrame(bool narrow) override;
   void RealignWindow(bool unused) override;
-  CAnimationFrame* Frame() const { return frame_; }
+  CAnimationFrame* Frame() const { return frame; }
 
   /// The live controls (what keeps each alive).
   static std::size_t LiveCount();
@@ -53,10 +53,10 @@ class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost:
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
 
  private:
-  CAnimationFrame* frame_ = nullptr;
-  boost::shared_ptr<host::IZNQModelViewControlSite> site_;
+  CAnimationFrame* frame = nullptr;
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  std::vector<boost::signals2::connection> connections;
   boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX> container_;
-  std::vector<boost::signals2::connection> connections_;
 };
 
 /// Moves a rectangle into the work area of the monitor nearest its centre.
