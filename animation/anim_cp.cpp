@@ -95,7 +95,7 @@ void CAnimationCP::GetDisplayState(bool& selected, bool& current) const {
   }
 }
 
-int CAnimationCP::PlaceMark(const RECT& track, const CTimeRuler& ruler) {
+int CAnimationCP::PlaceMark(const RECT& track, const TimeRuler& ruler) {
   if (!region_) {
     const int h = track.bottom - track.top, w = h / 2;
     POINT pts[4] = {{w / 2, -1}, {0, h / 2}, {w / 2, h}, {w, h / 2}};
@@ -107,7 +107,7 @@ int CAnimationCP::PlaceMark(const RECT& track, const CTimeRuler& ruler) {
     ::OffsetRgn(region_, -box.left, -box.top);
     regionAt_ = POINT{0, 0};
   }
-  const int x = static_cast<int>(ruler.XOfTime(time_));
+  const int x = static_cast<int>(ruler.XFromTime(time_));
   // The box starts at (track left + x - w/2, track top): one move from where it is.
   const POINT at{track.left + x - markWidth_ / 2, track.top};
   if (at.x != regionAt_.x || at.y != regionAt_.y) {
@@ -124,7 +124,7 @@ HBRUSH CAnimationCP::GetFill() {
   return sel ? selectedFill_ : fill_;
 }
 
-void CAnimationCP::Draw(const RECT& track, HDC dc, const CTimeRuler& ruler) {
+void CAnimationCP::Draw(const RECT& track, HDC dc, const TimeRuler& ruler) {
   const int x = PlaceMark(track, ruler);
   bool sel = false, cur = false;
   GetDisplayState(sel, cur);
@@ -135,7 +135,7 @@ void CAnimationCP::Draw(const RECT& track, HDC dc, const CTimeRuler& ruler) {
     if (pen) {
       HGDIOBJ old = ::SelectObject(dc, pen);
       const int y = track.top + markHeight_ / 2;
-      const int ex = static_cast<int>(ruler.XOfTime(end_->time_)) - markWidth_ / 2;
+      const int ex = static_cast<int>(ruler.XFromTime(end_->time_)) - markWidth_ / 2;
       ::MoveToEx(dc, track.left + x, y, nullptr);
       ::LineTo(dc, track.left + ex, y);
       ::SelectObject(dc, old);
@@ -225,7 +225,8 @@ mfc::CString CAnimationCP::GetTooltipText(mfc::CString& text) {
     text += first->end_->time_.Format();
   }
   if (auto r = QueryZNQInterface<IZNQAnimResultsControlPoint>(first->cp_)) {
-    const int kind = item_->Plot() ? item_->Plot()->GetResultsKind(static_cast<int>(first->time_.TotalMilliseconds())) : 0;
+    int kind = 0;
+    if (item_->Plot()) item_->Plot()->GetResultsMode(static_cast<int>(first->time_.TotalMilliseconds()), kind);
     const std::wstring d = r->GetDescription().str();
     if (kind == 1) {
       std::wstring n = r->GetResultsFile().str();

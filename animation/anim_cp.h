@@ -27,8 +27,8 @@ class CAnimationCP {
   /// Rereads the time, chooses the colours, repaints; the interval's first point too.
   void UpdateState();
   void GetDisplayState(bool& selected, bool& current) const;
-  void Draw(const RECT& track, HDC dc, const CTimeRuler& ruler);
-  int PlaceMark(const RECT& track, const CTimeRuler& ruler);
+  void Draw(const RECT& track, HDC dc, const TimeRuler& ruler);
+  int PlaceMark(const RECT& track, const TimeRuler& ruler);
   bool HitTest(POINT p);
   bool HitTestMark(POINT p) const;
   bool IntersectsRect(const RECT& r) const;

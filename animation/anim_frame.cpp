@@ -119,6 +119,8 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     if (capture_ && settings_) {
       if (!plot_ && recorder_)
         connections_.emplace_back(recorder_->SubscribeEnded([this] { OnRecorderStopped(); }));
+      connections_.emplace_back(capture_->SubscribeRectChanged([this](const RECT& r) { OnCaptureRectChanged(r); }));
+      connections_.emplace_back(capture_->SubscribeFlagChanged([this](bool flag) { OnCaptureFrameFlag(flag); }));
       capture_->Show(false);
     }
     doc_->PushViewLimits(plot_ ? 10 : 30, 30);
@@ -227,7 +229,7 @@ void CAnimationFrame::ApplyLayoutMode() {
     }
     if (definition_ && definition_->m_hWnd) definition_->ShowWindow(SW_HIDE);
   }
-  if (owner_) owner_->FitPanelToFrame(false);
+  if (owner_) owner_->FitWindowToFrame(false);
   Invalidate();
 }
 
@@ -301,7 +303,18 @@ BOOL CAnimationFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, mfc::AFX_CMDHA
     return TRUE;
   }
   if (nCode == mfc::CN_UPDATE_COMMAND_UI) {
-    UpdateCommand(static_cast<mfc::CCmdUI*>(pExtra));
+    auto* ui = static_cast<mfc::CCmdUI*>(pExtra);
+    if (!ui) return TRUE;
+    switch (ui->m_nID) {
+      case ID_PLAY: OnUpdatePlay(ui); break;
+      case ID_PAUSE: OnUpdatePause(ui); break;
+      case ID_STOP: OnUpdateStop(ui); break;
+      case ID_RECORD: OnUpdateRecord(ui); break;
+      case ID_CAPTURE_RECT: OnUpdateCaptureRect(ui); break;
+      case ID_APPLY:
+      case ID_CLOSE: OnUpdateCloseCommand(ui); break;
+      default: OnUpdateIdleCommand(ui); break;
+    }
     return TRUE;
   }
   if (nCode != mfc::CN_COMMAND) return FALSE;
@@ -335,12 +348,12 @@ void CAnimationFrame::OnApply() {
     plot_->SetModelLocked(true);
     if (doc_) doc_->TakeAnimation(plot_);
   }
-  if (owner_) owner_->ClosePanel();
+  if (owner_) owner_->CloseView();
 }
 
 void CAnimationFrame::OnClose() {
   if (busy_) return;
-  if (owner_) owner_->ClosePanel();
+  if (owner_) owner_->CloseView();
 }
 
 void CAnimationFrame::OnHelp() {

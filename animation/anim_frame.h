@@ -24,9 +24,9 @@ class CAnimationDefinitionFrame;
 class CAnimationFrameOwner {
  public:
   virtual ~CAnimationFrameOwner() = default;
-  virtual void ClosePanel() = 0;
-  virtual void FitPanelToFrame(bool narrow) = 0;
-  virtual void RefitPanel(bool unused) = 0;
+  virtual void CloseView() = 0;
+  virtual void FitWindowToFrame(bool narrow) = 0;
+  virtual void RealignWindow(bool unused) = 0;
 };
 
 class CAnimationFrame : public mfc::CFrameWnd {
@@ -99,6 +99,9 @@ class CAnimationFrame : public mfc::CFrameWnd {
   void OnHelp();
   void OnAnimationStopped(bool recordingEnded);
   void OnRecorderStopped();
+  /// The capture frame's signals: the user's rectangle and whole-view flag go to the settings.
+  void OnCaptureRectChanged(const RECT& rect);
+  void OnCaptureFrameFlag(bool flag);
   void OnActivePanelChanged(const CZNQString& name, HWND window);
   void SetRecordingDisplay(bool on);
   void SetBlinkPaused(bool paused);
@@ -125,7 +128,13 @@ class CAnimationFrame : public mfc::CFrameWnd {
 
  private:
   void ApplyLayoutMode();
-  void UpdateCommand(mfc::CCmdUI* ui);
+  void OnUpdatePlay(mfc::CCmdUI* ui);
+  void OnUpdatePause(mfc::CCmdUI* ui);
+  void OnUpdateStop(mfc::CCmdUI* ui);
+  void OnUpdateRecord(mfc::CCmdUI* ui);
+  void OnUpdateCaptureRect(mfc::CCmdUI* ui);
+  void OnUpdateIdleCommand(mfc::CCmdUI* ui);
+  void OnUpdateCloseCommand(mfc::CCmdUI* ui);
   void RedrawToolbar();
 
   boost::shared_ptr<CAnimPlotEventsHandler> handler_;

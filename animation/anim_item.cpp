@@ -203,7 +203,7 @@ void CAnimationItem::DrawRow(HDC dc) {
     const int g = ((GetRValue(bg) + GetGValue(bg) + GetBValue(bg)) / 3 + 192) % 255;
     const COLORREF old = ::SetTextColor(dc, RGB(g, g, g));
     RECT text = row;
-    text.left += CTimeRuler::kMargin + 5;
+    text.left += TimeRuler::margin + 5;
     ::DrawTextW(dc, caption.GetString(), caption.GetLength(), &text, 0);
     ::SetTextColor(dc, old);
     return;

@@ -18,39 +18,58 @@ void CAnimationFrame::GetPlayState(bool& playing, bool& recording, bool& paused)
   }
 }
 
-void CAnimationFrame::UpdateCommand(mfc::CCmdUI* ui) {
-  if (!ui) return;
+void CAnimationFrame::OnUpdatePlay(mfc::CCmdUI* ui) {
   bool playing = false, recording = false, paused = false;
   GetPlayState(playing, recording, paused);
-  switch (ui->m_nID) {
-    case ID_PLAY:
-      ui->Enable(!busy_ && !recording && !(playing && !paused));
-      ui->SetCheck(playing && !paused);
-      break;
-    case ID_PAUSE: {
-      ui->Enable(playing || recording);
-      ui->SetCheck(paused);
-      const bool editable = (!playing && !recording) || paused;
-      if (slider_.m_hWnd) {
-        slider_.EnableWindow(editable);
-        slider_.Refresh();
-      }
-      if (definition_ && definition_->m_hWnd) definition_->EnableWindow(editable);
-      break;
-    }
-    case ID_STOP: ui->Enable(playing || recording); break;
-    case ID_RECORD:
-      ui->Enable(!busy_ && !(recording && !paused));
-      ui->SetCheck(recording && !paused);
-      break;
-    case ID_CAPTURE_RECT:
-      ui->Enable(!busy_ && !recording);
-      if (settings_) ui->SetCheck(settings_->GetCaptureRectFlag());
-      break;
-    case ID_APPLY:
-    case ID_CLOSE: ui->Enable(!busy_ && !recording && !playing); break;
-    default: ui->Enable(!busy_ && !recording); break;  // 32782, 32787, 32799, 32806, 32826
+  ui->Enable(!busy_ && !recording && !(playing && !paused));
+  ui->SetCheck(playing && !paused);
+}
+
+void CAnimationFrame::OnUpdatePause(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(playing || recording);
+  ui->SetCheck(paused);
+  const bool editable = (!playing && !recording) || paused;
+  if (slider_.m_hWnd) {
+    slider_.EnableWindow(editable);
+    slider_.Refresh();
   }
+  if (definition_ && definition_->m_hWnd) definition_->EnableWindow(editable);
+}
+
+void CAnimationFrame::OnUpdateStop(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(playing || recording);
+}
+
+void CAnimationFrame::OnUpdateRecord(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(!busy_ && !(recording && !paused));
+  ui->SetCheck(recording && !paused);
+}
+
+void CAnimationFrame::OnUpdateCaptureRect(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(!busy_ && !recording);
+  if (settings_) ui->SetCheck(settings_->GetCaptureRectFlag());
+}
+
+// 32782, 32787, 32799, 32806, 32826.
+void CAnimationFrame::OnUpdateIdleCommand(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(!busy_ && !recording);
+}
+
+// 32785, 32786.
+void CAnimationFrame::OnUpdateCloseCommand(mfc::CCmdUI* ui) {
+  bool playing = false, recording = false, paused = false;
+  GetPlayState(playing, recording, paused);
+  ui->Enable(!busy_ && !recording && !playing);
 }
 
 void CAnimationFrame::RedrawToolbar() {
@@ -124,7 +143,7 @@ void CAnimationFrame::OnRecord() {
         fullMode_ = false;
         ApplyLayoutMode();
       }
-      if (owner_) owner_->RefitPanel(true);
+      if (owner_) owner_->RealignWindow(true);
     } else {
       if (settings_) settings_->SetCaptureRect(rect);
       if (!recorder_ || recorder_->Start() != 0) {
@@ -235,7 +254,7 @@ void CAnimationFrame::ShowCaptureFrameIfEnabled() {
 void CAnimationFrame::OnAnimationStopped(bool recordingEnded) {
   if (recordingEnded) {
     SetRecordingDisplay(false);
-    if (owner_) owner_->RefitPanel(false);
+    if (owner_) owner_->RealignWindow(false);
     if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_.view) {
       scene_.Restore();
       if (doc_) doc_->Redraw();
@@ -251,6 +270,14 @@ void CAnimationFrame::OnRecorderStopped() {
   RedrawToolbar();
   SetToolbarTips(toolbar_, true);
   ScheduleCommandUIUpdate(this);
+}
+
+void CAnimationFrame::OnCaptureRectChanged(const RECT& rect) {
+  if (settings_) settings_->SetCaptureRect(rect);
+}
+
+void CAnimationFrame::OnCaptureFrameFlag(bool flag) {
+  if (settings_) settings_->SetWholeViewFlag(flag);
 }
 
 bool CAnimationFrame::StopIfRecording() {

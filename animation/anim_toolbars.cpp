@@ -130,12 +130,7 @@ BOOL CAnimToolBarEx::GetButtonText(int id, mfc::CString& text) {
 
 namespace {
 int PlaceholderWidth() {
-  static const int width = [] {
-    HDC screen = ::GetDC(nullptr);
-    const int w = ::MulDiv(200, ::GetDeviceCaps(screen, LOGPIXELSX), 96);
-    ::ReleaseDC(nullptr, screen);
-    return w;
-  }();
+  static const int width = ScaleForDpi(200);
   return width;
 }
 }  // namespace

@@ -74,8 +74,8 @@ bool CAnimationCPView::GetDragOverrun(int* left, int* right) const {
     maxT = std::max(maxT, cp->GetTime().TotalMilliseconds());
   }
   const std::int64_t dx = anchor_.x > 0 && anchor_.y > 0 ? lastMouse_.x - anchor_.x : 0;
-  const std::int64_t l = ruler_.XOfTime(CSysTime(minT)) - CTimeRuler::kMargin + dx;
-  const std::int64_t r = ruler_.XOfTime(CSysTime(maxT)) + dx - (client_.right - CTimeRuler::kMargin);
+  const std::int64_t l = ruler_.XFromTime(CSysTime(minT)) - TimeRuler::margin + dx;
+  const std::int64_t r = ruler_.XFromTime(CSysTime(maxT)) + dx - (client_.right - TimeRuler::margin);
   const int outLeft = l < 0 ? static_cast<int>(std::max<std::int64_t>(l, -1000000)) : 0;
   const int outRight = r >= 0 ? static_cast<int>(std::min<std::int64_t>(r, 1000000)) : 0;
   if (left) *left = outLeft;
@@ -87,19 +87,19 @@ void CAnimationCPView::AddControlPointAtPoint(POINT p) {
   if (!hot_) return;
   // The item sets the flag before it asks the core, so the key frame the core reports at once
   // is taken as the one being added.
-  hot_->AddControlPointAt(ruler_.TimeOfX(p.x), adding_);
+  hot_->AddControlPointAt(ruler_.TimeFromX(p.x), adding_);
 }
 
 void CAnimationCPView::Move(int deltaMs) {
   if (!plot_ || selection_.empty()) return;
   plot_->MovePoints(GetSelectionArray(selection_), deltaMs,
-                    static_cast<int>(ruler_.GetStep().TotalMilliseconds() / 10));
+                    static_cast<int>(ruler_.GetStepTime().TotalMilliseconds() / 10));
 }
 
 void CAnimationCPView::OnMouseMove(UINT flags, POINT p) {
   if (markerDrag_ && (flags & MK_LBUTTON)) {
     if (p.x < 0) p.x = 0;
-    if (plot_) plot_->SetCurrentTime(static_cast<int>(ruler_.TimeOfX(p.x).TotalMilliseconds()));
+    if (plot_) plot_->SetCurrentTime(static_cast<int>(ruler_.TimeFromX(p.x).TotalMilliseconds()));
     flags &= ~static_cast<UINT>(MK_LBUTTON);
   }
   UINT buttons = flags | (adding_ ? MK_LBUTTON : 0);
@@ -148,10 +148,10 @@ void CAnimationCPView::OnMouseMove(UINT flags, POINT p) {
         }
         for (auto it = collected.rbegin(); it != collected.rend(); ++it) SelectControlPoint(*it);
       }
-    } else if (!selection_.empty() && !Busy() && !GetDragOverrun(nullptr, nullptr) && p.x >= CTimeRuler::kMargin &&
-               p.x <= client_.right - CTimeRuler::kMargin) {
-      const std::int64_t t1 = ruler_.TimeOfX(p.x).TotalMilliseconds();
-      const std::int64_t t0 = ruler_.TimeOfX(lastMouse_.x).TotalMilliseconds();
+    } else if (!selection_.empty() && !Busy() && !GetDragOverrun(nullptr, nullptr) && p.x >= TimeRuler::margin &&
+               p.x <= client_.right - TimeRuler::margin) {
+      const std::int64_t t1 = ruler_.TimeFromX(p.x).TotalMilliseconds();
+      const std::int64_t t0 = ruler_.TimeFromX(lastMouse_.x).TotalMilliseconds();
       const std::int64_t delta = t1 - t0;
       if (delta != 0) {
         Move(static_cast<int>(delta));
@@ -234,7 +234,7 @@ void CAnimationCPView::OnLButtonUp(UINT flags, POINT p) {
 void CAnimationCPView::OnLButtonDblClk(UINT, POINT p) {
   if (Busy()) return;
   if (p.y <= 24) {
-    if (plot_) plot_->SetCurrentTime(static_cast<int>(ruler_.TimeOfX(std::max<LONG>(p.x, 0)).TotalMilliseconds()));
+    if (plot_) plot_->SetCurrentTime(static_cast<int>(ruler_.TimeFromX(std::max<LONG>(p.x, 0)).TotalMilliseconds()));
   } else if (current_ && current_->HitTestMark(p)) {
     current_->GetFirstPoint()->OpenEditor(doc_, this);
   } else if (hot_) {
@@ -266,8 +266,8 @@ BOOL CAnimationCPView::OnSetCursor() {
     return TRUE;
   }
   RECT band{};
-  const int tolerance = CTimeRuler::kDivision / 15;
-  const std::int64_t mx = ruler_.XOfTime(ruler_.GetMarker());
+  const int tolerance = TimeRuler::pixelsPerStep / 15;
+  const std::int64_t mx = ruler_.XFromTime(ruler_.GetMarker());
   if (!adding_ && !(plot_ && plot_->IsRecording()) && !GetRubberBand(band) && lastMouse_.y <= 24 &&
       mx > lastMouse_.x - tolerance && mx < lastMouse_.x + tolerance) {
     markerDrag_ = 1;
@@ -305,7 +305,7 @@ BOOL CAnimationCPView::OnCommand(WPARAM wp, LPARAM lp) {
           paste_ = 1;
         }
         break;
-      case ID_CP_PASTE: plot_->Paste(static_cast<int>(ruler_.TimeOfX(lastMouse_.x).TotalMilliseconds())); break;
+      case ID_CP_PASTE: plot_->Paste(static_cast<int>(ruler_.TimeFromX(lastMouse_.x).TotalMilliseconds())); break;
       case ID_CP_REMOVE:
         if (selection_.size() == 1 && current_ && !current_->IsBarHit()) {
           current_->GetControlPoint()->Remove();
@@ -380,7 +380,8 @@ void CAnimationCPView::ShowContextMenu(POINT p) {
   }
   add(216, L"IDB_A_SELECT", ID_CP_SELECT_ALL);
   if (hot_) {
-    const int kind = plot_->GetResultsKind(static_cast<int>(ruler_.TimeOfX(p.x).TotalMilliseconds()));
+    int kind = 0;
+    plot_->GetResultsMode(static_cast<int>(ruler_.TimeFromX(p.x).TotalMilliseconds()), kind);
     if ((!hot_->FindControlPointAt(p) && hot_->CanAddControlPoints() && selection_.empty()) ||
         (hot_->Kind() == kResults && (kind == 1 || kind == 2))) {
       separator();

@@ -155,7 +155,7 @@ void CAnimationCPView::UpdateLayout() {
     memBitmap_ = nullptr;
   }
   if (plot_ && firstFit_) {
-    ruler_.FitZoom(plot_->GetDuration(), client_);
+    ruler_.FitStepToDuration(plot_->GetDuration(), client_);
     firstFit_ = 0;
   }
   if (zoomIn_.m_hWnd && zoomOut_.m_hWnd) {
@@ -179,11 +179,11 @@ void CAnimationCPView::UpdateScrollBar() {
   si.fMask = SIF_ALL;
   ::GetScrollInfo(m_hWnd, SB_HORZ, &si);
   const int range = si.nMax - si.nMin;
-  const std::int64_t total = std::max<std::int64_t>(1, ruler_.Span(duration_) + CTimeRuler::kMargin);
+  const std::int64_t total = std::max<std::int64_t>(1, ruler_.PixelsFromDuration(duration_) + TimeRuler::margin);
   const std::int64_t width = client_.right - client_.left;
   si.nPage = static_cast<UINT>(std::max<std::int64_t>(
       0, std::min<std::int64_t>(si.nMin + 85, 2 * si.nMin + range * width / total)));
-  si.nPos = static_cast<int>((ruler_.Span(ruler_.GetOffset()) + CTimeRuler::kMargin) * range / total + si.nMin);
+  si.nPos = static_cast<int>((ruler_.PixelsFromDuration(ruler_.GetOffset()) + TimeRuler::margin) * range / total + si.nMin);
   si.fMask = SIF_ALL;
   ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
 }
@@ -220,12 +220,12 @@ void CAnimationCPView::OnMouseWheel(int delta) {
 
 void CAnimationCPView::ZoomInCommand() {
   const int width = client_.right - client_.left;
-  const CSysTime before = ruler_.SpanOfPixels(width);
+  const CSysTime before = ruler_.DurationFromPixels(width);
   const CSysTime d(plot_ ? plot_->GetDuration() : 0);
-  const std::int64_t xEnd = ruler_.XOfTime(d);
-  ruler_.ZoomIn();
+  const std::int64_t xEnd = ruler_.XFromTime(d);
+  ruler_.SmallerStep();
   if (xEnd > client_.right) {
-    const CSysTime after = ruler_.SpanOfPixels(width);
+    const CSysTime after = ruler_.DurationFromPixels(width);
     ruler_.SetOffset(CSysTime(ruler_.GetOffset().TotalMilliseconds() +
                               (before.TotalMilliseconds() - after.TotalMilliseconds()) / 2));
   }
@@ -234,7 +234,7 @@ void CAnimationCPView::ZoomInCommand() {
 }
 
 void CAnimationCPView::ZoomOutCommand() {
-  ruler_.ZoomOut();
+  ruler_.LargerStep();
   UpdateScrollBar();
   Invalidate();
 }
@@ -283,7 +283,7 @@ void CAnimationCPView::BuildPicture(HDC dc) {
   RECT band{};
   if (GetRubberBand(band)) {
     if (::IsThemeActive())
-      DrawThemedSelectionRect(memDC_, band);
+      DrawSelectionHighlight(memDC_, band);
     else
       ::DrawFocusRect(memDC_, &band);
   } else {

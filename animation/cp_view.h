@@ -68,7 +68,7 @@ class CAnimationCPView : public mfc::CWnd {
   CAnimationItem* HotItem() const { return hot_; }
   void UpdateLayout();
   bool IsOwnWindow(const MSG* msg) const;
-  CTimeRuler& GetRuler() { return ruler_; }
+  TimeRuler& GetRuler() { return ruler_; }
   HBRUSH GetBrush(COLORREF c);
   HPEN GetPen(COLORREF c);
   COLORREF GetBackgroundColour() const;
@@ -135,7 +135,7 @@ class CAnimationCPView : public mfc::CWnd {
   POINT anchor_{-1, -1}, bandStart_{-1, -1}, lastMouse_{-1, -1};
   RECT client_{-1, -1, -1, -1};
   CSysTime duration_{60000};
-  CTimeRuler ruler_{24};
+  TimeRuler ruler_{24};
   int firstFit_ = 1;
   int paste_ = 0;
   mfc::CToolTipCtrl tooltip_;

@@ -130,7 +130,7 @@ void CIsosurfaceAutoCPDlg::OnSlider(bool lowerMoved) {
 void CIsosurfaceAutoCPDlg::OnValueChanged(bool lower) {
   if (lower && lower_.Value() > upper_.Value()) upper_.SetValue(lower_.Value(), true);
   if (!lower && upper_.Value() < lower_.Value()) lower_.SetValue(upper_.Value(), true);
-  NumericEdit& e = lower ? lower_ : upper_;
+  CSISpinEdit& e = lower ? lower_ : upper_;
   ::SendMessageW(::GetDlgItem(m_hWnd, lower ? 257 : 259), TBM_SETPOS, TRUE,
                  SliderOfValue(e.Value(), e.Minimum(), e.Maximum()));
 }
@@ -244,7 +244,8 @@ CResultsCPDlg::CResultsCPDlg(const boost::shared_ptr<IZNQAnimResultsControlPoint
 BOOL CResultsCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
   auto core = ControlPoint() ? ControlPoint()->GetControlPoint() : nullptr;
-  mode_ = plot_ && core ? plot_->GetResultsKind(core->GetTime()) : 0;
+  mode_ = 0;
+  if (plot_ && core) plot_->GetResultsMode(core->GetTime(), mode_);
   for (int id : {-1, 221, 222}) ShowItem(m_hWnd, id, mode_ == 1);
   for (int id : {295, 259, 257, 256, 258, 293, 294}) ShowItem(m_hWnd, id, mode_ == 2);
   start_.SubclassDlgItem(293, this);
@@ -253,7 +254,7 @@ BOOL CResultsCPDlg::OnInitDialog() {
   if (mode_ == 1) {
     SetDlgItemText(221, key_->GetResultsFile().c_str());
   } else if (range) {
-    for (NumericEdit* e : {&start_, &end_}) e->SetLimits(low_, high_);
+    for (CSISpinEdit* e : {&start_, &end_}) e->SetLimits(low_, high_);
     for (int id : {257, 259}) ::SendMessageW(::GetDlgItem(m_hWnd, id), TBM_SETRANGEMAX, TRUE, 100);
     ::SendMessageW(::GetDlgItem(m_hWnd, 259), TBM_SETPOS, TRUE, 100);
     double a = 0, b = 0;
@@ -278,7 +279,7 @@ LRESULT CResultsCPDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     const bool start = LOWORD(wp) == 293;
     if (start && start_.Value() > end_.Value()) end_.SetValue(start_.Value());
     if (!start && end_.Value() < start_.Value()) start_.SetValue(end_.Value());
-    NumericEdit& e = start ? start_ : end_;
+    CSISpinEdit& e = start ? start_ : end_;
     ::SendMessageW(::GetDlgItem(m_hWnd, start ? 257 : 259), TBM_SETPOS, TRUE, SlidePosition(e.Value(), low_, high_));
     return 0;
   }
@@ -329,12 +330,7 @@ void CRootCPDlg::Select(bool timeScale) {
 
 BOOL CRootCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
-  {
-    HDC screen = ::GetDC(nullptr);
-    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    scale_.CreateAt(this, ::MulDiv(15, dpi, 96), ::MulDiv(30, dpi, 96));
-  }
+  scale_.CreateAt(this, ScaleForDpi(15), ScaleForDpi(30));
   const int type = key_->GetAnimationType();
   several_ = doc_ && doc_->GetSavedItemCount() > 1;
   timeDependent_ = doc_ && doc_->IsTimeDependent();
@@ -424,7 +420,7 @@ BOOL CSectionCPDlg::OnInitDialog() {
     key_->GetSecondValue(c);
     for (const Plane& p : {Plane{0, 0x339980, a, true}, Plane{1, 0xFF0000, b, false}, Plane{2, 0x0000FF, c, false}})
       if (auto preview = scene_->CreatePlanePreview()) {
-        preview->SetColor(p.colour);
+        preview->SetColour(p.colour);
         preview->SetPlane(p.position, size);
         preview->Show(p.shown);
         previews_[p.key] = preview;

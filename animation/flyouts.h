@@ -107,7 +107,7 @@ class CComponentCPDlg : public CRoundRectDlg {
   boost::shared_ptr<IZNQSceneObject> arrow_;
   boost::shared_ptr<znq_controls::IZNQCoordSysSelectionCtrl> picker_;
   std::vector<boost::shared_ptr<void>> pickerConnections_;
-  NumericEdit angle_;
+  CSISpinEdit angle_;
   ui::BitmapButton invert_;
   HBITMAP invertBitmap_ = nullptr;
   bool savedOn_ = false, savedInverted_ = false;
@@ -130,7 +130,7 @@ class CFlowCPDlg : public CPlotCPDlg {
  private:
   boost::shared_ptr<IZNQAnimFlowTrajControlPoint> key_;
   boost::shared_ptr<IZNQPostDoc> doc_;
-  NumericEdit value_;
+  CSISpinEdit value_;
   bool available_ = true;
 
  public:
@@ -155,7 +155,7 @@ class CIsosurfaceAutoCPDlg : public CPlotCPDlg {
   boost::shared_ptr<IZNQAnimIsosurfaceControlPoint> key_;
   double low_ = 0, high_ = 0;
   int unit_ = 42;
-  NumericEdit lower_, upper_, count_;
+  CSISpinEdit lower_, upper_, count_;
 };
 
 class CIsosurfaceCPDlg : public CPlotCPDlg, public CMultiSliderOwner {
@@ -202,7 +202,7 @@ class CResultsCPDlg : public CRoundRectDlg {
   boost::shared_ptr<IZNQPostDoc> doc_;
   int mode_ = 1;
   double low_ = 0, high_ = 0;
-  NumericEdit start_, end_;
+  CSISpinEdit start_, end_;
 };
 
 class CRootCPDlg : public CRoundRectDlg {

@@ -242,15 +242,22 @@ bool InstallKeyboardHook() {
 
 void ReleaseKeyboardHook() { KeyboardHolder().reset(); }
 
-bool DrawThemedSelectionRect(HDC dc, const RECT& r) {
+int ScaleForDpi(int length) {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return ::MulDiv(length, dpi, 96);
+}
+
+BOOL DrawSelectionHighlight(HDC dc, const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) return FALSE;
   HDC mem = ::CreateCompatibleDC(dc);
   HBITMAP bmp = ::CreateCompatibleBitmap(dc, w, h);
   if (!mem || !bmp) {
     if (bmp) ::DeleteObject(bmp);
     if (mem) ::DeleteDC(mem);
-    return false;
+    return FALSE;
   }
   HGDIOBJ old = ::SelectObject(mem, bmp);
   RECT all{0, 0, w, h};
@@ -261,7 +268,7 @@ bool DrawThemedSelectionRect(HDC dc, const RECT& r) {
   ::SelectObject(mem, old);
   ::DeleteObject(bmp);
   ::DeleteDC(mem);
-  return true;
+  return TRUE;
 }
 
 BOOL FillGradient(HDC dc, const RECT& r, COLORREF a, COLORREF b, int mode) {
@@ -304,7 +311,7 @@ BOOL FillGradient(HDC dc, const RECT& r, COLORREF a, COLORREF b, int mode) {
   return ok;
 }
 
-BOOL TransparentCopy(HDC dst, const RECT& dr, HDC src, const RECT& sr, COLORREF colour) {
+BOOL DrawTransparent(HDC dst, const RECT& dr, HDC src, const RECT& sr, COLORREF colour) {
   return ::TransparentBlt(dst, dr.left, dr.top, dr.right - dr.left, dr.bottom - dr.top, src, sr.left, sr.top,
                           sr.right - sr.left, sr.bottom - sr.top, colour);
 }

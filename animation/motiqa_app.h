@@ -97,10 +97,13 @@ void ShowHelpTopic(std::uint64_t id, const std::wstring& topic);
 bool InstallKeyboardHook();
 void ReleaseKeyboardHook();
 
+/// A pixel length scaled from 96 to the screen's logical pixels per inch.
+int ScaleForDpi(int length);
+
 // Drawing helpers.
-bool DrawThemedSelectionRect(HDC dc, const RECT& r);
+BOOL DrawSelectionHighlight(HDC dc, const RECT& r);
 BOOL FillGradient(HDC dc, const RECT& r, COLORREF a, COLORREF b, int mode);
-BOOL TransparentCopy(HDC dst, const RECT& dr, HDC src, const RECT& sr, COLORREF colour);
+BOOL DrawTransparent(HDC dst, const RECT& dr, HDC src, const RECT& sr, COLORREF colour);
 std::wstring FileNameOfPath(const std::wstring& text);
 
 /// Collects GDI handles and deletes them all when it goes.

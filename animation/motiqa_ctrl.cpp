@@ -28,19 +28,33 @@ const CLSID kMotiqaPropPageClsid{0xCFCDDDF3, 0x4A3D, 0x42C8, {0xBF, 0x57, 0xBB, 
 
 std::size_t CMotiqaCtrl::LiveCount() { return Live().size(); }
 
-void FitRectToWorkArea(RECT& r) {
-  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+namespace {
+
+/// The taskbar's window rectangle; empty when there is none.
+RECT GetTaskbarRect() {
+  RECT bar{};
+  if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) ::GetWindowRect(taskbar, &bar);
+  return bar;
+}
+
+/// The work area of the monitor nearest the point; with no monitor to ask, the screen less the
+/// taskbar along the edge it takes.
+RECT GetWorkAreaAt(POINT centre) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) {
-    work = info.rcWork;
-  } else if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) {
-    // No monitor to ask: the screen less the taskbar along the edge it takes.
-    RECT bar{}, screen = work;
-    ::GetWindowRect(taskbar, &bar);
-    ::SubtractRect(&work, &screen, &bar);
-  }
+  if (::GetMonitorInfoW(::MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+  const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  const RECT bar = GetTaskbarRect();
+  RECT work{};
+  ::SubtractRect(&work, &screen, &bar);
+  return work;
+}
+
+}  // namespace
+
+void FitRectToWorkArea(RECT& r) {
+  const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  const RECT work = GetWorkAreaAt(centre);
   auto shift = [&](LONG dx, LONG dy) { ::OffsetRect(&r, dx, dy); };
   if (r.left < work.left) shift(work.left - r.left, 0);
   if (r.top < work.top) shift(0, work.top - r.top);
@@ -49,11 +63,11 @@ void FitRectToWorkArea(RECT& r) {
 }
 
 CMotiqaCtrl::~CMotiqaCtrl() {
-  frame_ = nullptr;
-  for (auto& c : connections_) c.disconnect();
-  connections_.clear();
+  frame = nullptr;
+  for (auto& c : connections) c.disconnect();
+  connections.clear();
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
-  site_.reset();
+  site.reset();
 }
 
 BOOL CMotiqaCtrl::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -63,75 +77,75 @@ BOOL CMotiqaCtrl::PreCreateWindow(CREATESTRUCTW& cs) {
 
 boost::shared_ptr<CMotiqaCtrl> CMotiqaCtrl::Create(
     const boost::shared_ptr<host::IZNQModelViewControlSite>& site, const boost::shared_ptr<IZNQUnknown>& document,
-    bool autoPlay, bool openFull, const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
+    bool playOnOpen, bool frameOption, const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container,
     int* code) {
   auto control = boost::make_shared<CMotiqaCtrl>();
-  const int result = control->Initialize(site, document, autoPlay, openFull, container);
-  if (code) *code = result;
+  const long result = control->Initialize(site, document, playOnOpen, frameOption, container);
+  if (code) *code = static_cast<int>(result);
   if (result != 0) return nullptr;
   Live().insert(control);
   return control;
 }
 
-int CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
-                            const boost::shared_ptr<IZNQUnknown>& document, bool autoPlay, bool openFull,
+long CMotiqaCtrl::Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
+                            const boost::shared_ptr<IZNQUnknown>& document, bool playOnOpen, bool frameOption,
                             const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container) {
   if (!site || !document || !container) return 1;
-  site_ = site;
+  this->site = site;
   container_ = container;
   boost::weak_ptr<CMotiqaCtrl> weak = weak_from_this();
-  connections_.push_back(site_->SubscribeClose([weak] {
+  connections.push_back(site->SubscribeClose([weak] {
     if (auto self = weak.lock()) self->OnSiteClosed();
   }));
   AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
   const wchar_t* cls = mfc::AfxRegisterWndClass(0);
-  if (!CreateEx(0, cls, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, site_->GetSiteWindow(), nullptr)) return 1;
+  if (!CreateEx(0, cls, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, site->GetSiteWindow(), nullptr)) return 1;
   ResourceScope scope;
-  if (frame_) return 1;
+  if (frame) return 1;
   RECT client{};
-  ::GetClientRect(site_->GetSiteWindow(), &client);
+  ::GetClientRect(site->GetSiteWindow(), &client);
   MoveWindow(client);
   if (auto plot = QueryZNQInterface<IZNQAnimationPlot>(*document)) {
     auto doc = plot->GetDocument();
     if (!doc) return 3;
-    frame_ = new CAnimationFrame(plot, doc, container, this, autoPlay, openFull);
+    frame = new CAnimationFrame(plot, doc, container, this, playOnOpen, frameOption);
     RECT view{};
     container_->GetViewRect(view);
     GetClientRect(&client);
     client.top = 6;
     client.bottom = 6 + static_cast<int>(0.25 * (view.bottom - view.top));
   } else if (auto doc = QueryZNQInterface<IZNQPostDoc>(*document)) {
-    frame_ = new CAnimationFrame(nullptr, doc, container, this, false, false);
+    frame = new CAnimationFrame(nullptr, doc, container, this, false, false);
     GetClientRect(&client);
   } else {
     return 11;
   }
-  if (!frame_->CreateFrame(WS_CHILD | WS_VISIBLE, client, this)) {
-    frame_ = nullptr;  // a frame window that failed deletes itself
+  if (!frame->CreateFrame(WS_CHILD | WS_VISIBLE, client, this)) {
+    frame = nullptr;  // a frame window that failed deletes itself
     return 1;
   }
-  FitPanelToFrame(true);
-  if (frame_->HasPlot()) RefitPanel(false);
-  frame_->ShowCaptureFrameIfEnabled();
+  FitWindowToFrame(true);
+  if (frame->HasPlot()) RealignWindow(false);
+  frame->ShowCaptureFrameIfEnabled();
   return 0;
 }
 
 void CMotiqaCtrl::OnSiteClosed() {
   boost::shared_ptr<CMotiqaCtrl> self = shared_from_this();
-  for (auto& c : connections_) c.disconnect();
-  connections_.clear();
+  for (auto& c : connections) c.disconnect();
+  connections.clear();
   Live().erase(self);
 }
 
-void CMotiqaCtrl::ClosePanel() {
+void CMotiqaCtrl::CloseView() {
   boost::shared_ptr<CMotiqaCtrl> keep = shared_from_this();
-  if (site_ && container_) container_->CloseSite(site_->GetSiteWindow());
+  if (site && container_) container_->CloseSite(site->GetSiteWindow());
 }
 
-void CMotiqaCtrl::FitPanelToFrame(bool narrow) {
-  if (!frame_ || !container_) return;
-  container_->SetMaximized(frame_->IsFullMode());
-  const SIZE size = frame_->IsFullMode() ? frame_->GetSavedSize() : frame_->GetMinimumSize();
+void CMotiqaCtrl::FitWindowToFrame(bool narrow) {
+  if (!frame || !container_) return;
+  container_->SetMaximized(frame->IsFullMode());
+  const SIZE size = frame->IsFullMode() ? frame->GetSavedSize() : frame->GetMinimumSize();
   int w = 0, h = 0;
   container_->WindowSizeForClient(size.cx, size.cy, w, h);
   int x = 0, y = 0;
@@ -140,12 +154,12 @@ void CMotiqaCtrl::FitPanelToFrame(bool narrow) {
   FitRectToWorkArea(r);
   if (narrow) r.right -= 4;
   container_->PlaceHostWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  if (!frame_->HasPlot())
+  if (!frame->HasPlot())
     if (auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_)) fit->CompleteFit();
 }
 
-void CMotiqaCtrl::RefitPanel(bool) {
-  if (!frame_ || !container_) return;
+void CMotiqaCtrl::RealignWindow(bool) {
+  if (!frame || !container_) return;
   auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_);
   int l = 0, t = 0, r = 0, b = 0;
   if (!fit || fit->GetHostWindowRect(l, t, r, b) != 0) return;
@@ -160,10 +174,10 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_SIZE: {
       const LRESULT res = mfc::CWnd::WindowProc(msg, wp, lp);
-      if (frame_ && frame_->m_hWnd) {
-        frame_->MoveWindow(0, 0, LOWORD(lp), HIWORD(lp), TRUE);
-        if (frame_->IsLayoutDirty()) {
-          const HWND window = frame_->m_hWnd;
+      if (frame && frame->m_hWnd) {
+        frame->MoveWindow(0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        if (frame->IsLayoutDirty()) {
+          const HWND window = frame->m_hWnd;
           CDelayedFunctionCall::Request(
               [window] {
                 AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
@@ -172,14 +186,14 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
               },
               10);
         } else {
-          frame_->RelayoutChildren(false);
+          frame->RelayoutChildren(false);
         }
       }
       return res;
     }
     case WM_HELP:
-      if (!frame_ || !frame_->m_hWnd) return FALSE;
-      frame_->SendMessage(WM_COMMAND, ID_HELP_TOPIC, 0);
+      if (!frame || !frame->m_hWnd) return FALSE;
+      frame->SendMessage(WM_COMMAND, ID_HELP_TOPIC, 0);
       return TRUE;
     case WM_SETCURSOR:
       // The control's top edge is the bar the panel is resized by.
@@ -189,7 +203,7 @@ LRESULT CMotiqaCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
           return TRUE;
         }
       break;
-    case WM_DESTROY: frame_ = nullptr; break;
+    case WM_DESTROY: frame = nullptr; break;
     default: break;
   }
   return mfc::CWnd::WindowProc(msg, wp, lp);
@@ -214,9 +228,9 @@ namespace {
 
 std::atomic<long> g_lock{0};
 
-class PropPageObject : public IUnknown {
+class CMotiqaPropPage : public IUnknown {
  public:
-  virtual ~PropPageObject() = default;
+  virtual ~CMotiqaPropPage() = default;
   HRESULT QueryInterface(REFIID riid, void** ppv) override {
     if (!ppv) return E_POINTER;
     if (riid == IID_IUnknown) {
@@ -240,7 +254,7 @@ class PropPageObject : public IUnknown {
 
 HRESULT CreatePropPage(IUnknown* outer, REFIID riid, void** ppv) {
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto* page = new PropPageObject;
+  auto* page = new CMotiqaPropPage;
   page->AddRef();
   const HRESULT hr = page->QueryInterface(riid, ppv);
   page->Release();

@@ -32,18 +32,18 @@ class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost:
   /// Makes, initialises and registers a control; empty when initialisation fails.
   static boost::shared_ptr<CMotiqaCtrl> Create(
       const boost::shared_ptr<host::IZNQModelViewControlSite>& site, const boost::shared_ptr<IZNQUnknown>& document,
-      bool autoPlay, bool openFull,
+      bool playOnOpen, bool frameOption,
       const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container, int* code = nullptr);
   /// 0 on success; 1 missing site, document or container (or a frame already); 11 a document
   /// that is neither a plot nor a results document; 3 a plot without a results document.
-  int Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
-                 const boost::shared_ptr<IZNQUnknown>& document, bool autoPlay, bool openFull,
+  long Initialize(const boost::shared_ptr<host::IZNQModelViewControlSite>& site,
+                 const boost::shared_ptr<IZNQUnknown>& document, bool playOnOpen, bool frameOption,
                  const boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX>& container);
   void OnSiteClosed();
-  void ClosePanel() override;
-  void FitPanelToFrame(bool narrow) override;
-  void RefitPanel(bool unused) override;
-  CAnimationFrame* Frame() const { return frame_; }
+  void CloseView() override;
+  void FitWindowToFrame(bool narrow) override;
+  void RealignWindow(bool unused) override;
+  CAnimationFrame* Frame() const { return frame; }
 
   /// The live controls (what keeps each alive).
   static std::size_t LiveCount();
@@ -53,10 +53,10 @@ class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost:
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
 
  private:
-  CAnimationFrame* frame_ = nullptr;
-  boost::shared_ptr<host::IZNQModelViewControlSite> site_;
+  CAnimationFrame* frame = nullptr;
+  boost::shared_ptr<host::IZNQModelViewControlSite> site;
+  std::vector<boost::signals2::connection> connections;
   boost::shared_ptr<host::IZNQModelViewControlContainerForActiveX> container_;
-  std::vector<boost::signals2::connection> connections_;
 };
 
 /// Moves a rectangle into the work area of the monitor nearest its centre.

@@ -204,7 +204,7 @@ void CMultiSlider::Layout() {
   active_.left += 2;
   active_.right -= 2;
   for (auto it = markers_.begin(); it != markers_.end();) {
-    Marker* mk = it->get();
+    CMarker* mk = it->get();
     ++it;
     if (mk->position < m_ || mk->position > M_)
       RemoveMarker(mk);
@@ -215,7 +215,7 @@ void CMultiSlider::Layout() {
   initialised_ = true;
 }
 
-void CMultiSlider::PlaceMarker(Marker& mk) {
+void CMultiSlider::PlaceMarker(CMarker& mk) {
   const int x = PixelOf(mk.position);
   // From the thumb's top to the channel's bottom, the tips below down to the thumb's bottom (a
   // trackbar whose thumb does not reach past its channel still gives the marker a body).
@@ -226,13 +226,13 @@ void CMultiSlider::PlaceMarker(Marker& mk) {
   mk.leftTip = RECT{x - 6, channel_.bottom, x, bottom};
 }
 
-CMultiSlider::Marker* CMultiSlider::HitTest(POINT p) {
+CMarker* CMultiSlider::HitTest(POINT p) {
   for (auto& mk : markers_)
     if (::PtInRect(&mk->rightTip, p) || ::PtInRect(&mk->leftTip, p) || ::PtInRect(&mk->body, p)) return mk.get();
   return nullptr;
 }
 
-int CMultiSlider::InsertMarkerSorted(std::unique_ptr<Marker> mk) {
+int CMultiSlider::InsertMarkerSorted(std::unique_ptr<CMarker> mk) {
   if (owner_) owner_->OnMarkerPlaced(this, mk->position, mk->id);
   int index = 0;
   auto it = markers_.begin();
@@ -245,7 +245,7 @@ int CMultiSlider::InsertMarkerSorted(std::unique_ptr<Marker> mk) {
 bool CMultiSlider::AddMarker(double position, int id) {
   const double tolerance = std::ldexp(1.0, -23);
   if (position < m_ - tolerance || position > M_ + tolerance) return false;
-  auto mk = std::make_unique<Marker>();
+  auto mk = std::make_unique<CMarker>();
   mk->position = position;
   mk->id = id;
   PlaceMarker(*mk);
@@ -261,7 +261,7 @@ int CMultiSlider::GetMarkerPositions(std::vector<double>& out) const {
   return static_cast<int>(out.size());
 }
 
-void CMultiSlider::RemoveMarker(Marker* target) {
+void CMultiSlider::RemoveMarker(CMarker* target) {
   if (hovered_ == target) hovered_ = nullptr;
   int index = 0;
   for (auto it = markers_.begin(); it != markers_.end(); ++it, ++index) {
@@ -335,7 +335,7 @@ void CMultiSlider::OnLButtonDown(POINT p) {
   if (!::PtInRect(&active_, p)) return;
   dragged_ = HitTest(p);
   if (!dragged_ && static_cast<int>(markers_.size()) < maxMarkers_) {
-    pending_ = std::make_unique<Marker>();
+    pending_ = std::make_unique<CMarker>();
     pending_->position = owner_ ? owner_->SnapPosition(PositionOf(p.x)) : PositionOf(p.x);
     PlaceMarker(*pending_);
   }
@@ -411,7 +411,7 @@ LRESULT CMultiSlider::OnLButtonUp(POINT p) {
   return owner_ ? owner_->OnMouseReleased(this) : 0;
 }
 
-void CMultiSlider::ShowHintAtCursor(const Marker& m) {
+void CMultiSlider::ShowHintAtCursor(const CMarker& m) {
   POINT at{};
   ::GetCursorPos(&at);
   at.x += ::GetSystemMetrics(SM_CXCURSOR) / 2;
@@ -421,7 +421,7 @@ void CMultiSlider::ShowHintAtCursor(const Marker& m) {
   hint_.Show(at, text);
 }
 
-RECT CMultiSlider::LabelRect(const Marker& m) const {
+RECT CMultiSlider::LabelRect(const CMarker& m) const {
   RECT r = m.body;
   r.bottom = client_.bottom;
   return r;
@@ -430,7 +430,7 @@ RECT CMultiSlider::LabelRect(const Marker& m) const {
 void CMultiSlider::OnRButtonUp(POINT p) {
   hint_.Hide();
   hover_ = RECT{};
-  Marker* mk = ::PtInRect(&active_, p) ? HitTest(p) : nullptr;
+  CMarker* mk = ::PtInRect(&active_, p) ? HitTest(p) : nullptr;
   if (!mk || !owner_) return;
   mfc::CString text;
   owner_->FormatPosition(text, this, mk->position, true, false, mk->id);

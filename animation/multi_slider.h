@@ -86,13 +86,17 @@ class CEditInterval : public mfc::CDialog {
   double low_, high_;
 };
 
+/// One thumb of the multi-thumb slider: its scale position, its body and two tips, and the
+/// owner's number for it.
+class CMarker : public mfc::CObject {
+ public:
+  double position = -1.0;
+  RECT body{}, rightTip{}, leftTip{};
+  int id = -1;
+};
+
 class CMultiSlider : public mfc::CSliderCtrl {
  public:
-  struct Marker {
-    double position = -1.0;
-    RECT body{}, rightTip{}, leftTip{};
-    int id = -1;
-  };
   CMultiSlider(CMultiSliderOwner* owner, int minMarkers, int maxMarkers);
   ~CMultiSlider() override;
   void SetScaleRange(double minimum, double maximum);
@@ -101,7 +105,7 @@ class CMultiSlider : public mfc::CSliderCtrl {
   int GetMarkerCount() const { return static_cast<int>(markers_.size()); }
   int GetMarkerPositions(std::vector<double>& out) const;
   virtual void FormatLabel(mfc::CString& out, double position, bool withUnit, bool second, int id);
-  const std::list<std::unique_ptr<Marker>>& Markers() const { return markers_; }
+  const std::list<std::unique_ptr<CMarker>>& Markers() const { return markers_; }
   RECT ActiveChannel() const { return active_; }
   int TickStep() const { return tickStep_; }
   CBubble& Hint() { return hint_; }
@@ -112,10 +116,10 @@ class CMultiSlider : public mfc::CSliderCtrl {
  private:
   int PixelOf(double p) const;
   double PositionOf(int x) const;
-  void PlaceMarker(Marker& m);
-  Marker* HitTest(POINT p);
-  int InsertMarkerSorted(std::unique_ptr<Marker> m);
-  void RemoveMarker(Marker* m);
+  void PlaceMarker(CMarker& m);
+  CMarker* HitTest(POINT p);
+  int InsertMarkerSorted(std::unique_ptr<CMarker> m);
+  void RemoveMarker(CMarker* m);
   void Paint(HDC dc);
   void OnLButtonDown(POINT p);
   void OnMouseMove(POINT p);
@@ -123,19 +127,19 @@ class CMultiSlider : public mfc::CSliderCtrl {
   void OnRButtonUp(POINT p);
   CMultiSliderOwner* owner_;
   int minMarkers_, maxMarkers_;
-  std::list<std::unique_ptr<Marker>> markers_;
+  std::list<std::unique_ptr<CMarker>> markers_;
   double m_ = -1.7976931348623157e308, M_ = 1.7976931348623157e308;
   int tickStep_ = 0;
   RECT client_{}, channel_{}, thumb_{}, active_{};
   bool initialised_ = false;
-  std::unique_ptr<Marker> pending_;
-  Marker* dragged_ = nullptr;
-  Marker* hovered_ = nullptr;
+  std::unique_ptr<CMarker> pending_;
+  CMarker* dragged_ = nullptr;
+  CMarker* hovered_ = nullptr;
   RECT hover_{};
   CBubble hint_;
   HFONT font_ = nullptr;  // the labels' (Arial, 12 pixels), made at the first paint
-  void ShowHintAtCursor(const Marker& m);
-  RECT LabelRect(const Marker& m) const;
+  void ShowHintAtCursor(const CMarker& m);
+  RECT LabelRect(const CMarker& m) const;
 };
 
 }  // namespace motiqa

@@ -8,7 +8,7 @@
 
 namespace motiqa {
 
-void NumericEdit::SetValue(double value, bool notify) {
+void CSISpinEdit::SetValue(double value, bool notify) {
   value_ = std::clamp(value, min_, max_);
   mfc::CString text;
   text.Format(L"%g", value_);
@@ -17,7 +17,7 @@ void NumericEdit::SetValue(double value, bool notify) {
     if (mfc::CWnd* p = GetParent()) p->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 1234), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
-bool NumericEdit::Validate() {
+bool CSISpinEdit::Validate() {
   if (!m_hWnd) return true;
   const mfc::CString text = GetWindowText();
   wchar_t* end = nullptr;
@@ -33,7 +33,7 @@ bool NumericEdit::Validate() {
   return true;
 }
 
-LRESULT NumericEdit::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CSISpinEdit::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT r = mfc::CEdit::WindowProc(msg, wp, lp);
   if (msg == WM_KILLFOCUS) Validate();
   return r;

@@ -15,7 +15,7 @@ namespace motiqa {
 
 /// A numeric edit: text that parses as a number, clamped to its limits when it loses the
 /// focus. Its parent hears WM_COMMAND 1234 (value changed) and 1235 (text rejected).
-class NumericEdit : public mfc::CEdit {
+class CSISpinEdit : public mfc::CEdit {
  public:
   void SetLimits(double minimum, double maximum) {
     min_ = minimum;
@@ -44,7 +44,7 @@ class CSlideSpinFrame : public mfc::CDialog {
   explicit CSlideSpinFrame(mfc::CWnd* owner) : mfc::CDialog(229), owner_(owner) {}
   bool CreateAt(POINT at, const mfc::CString& label, int unitKind, double minimum, double maximum, double value);
   bool GetValue(double& value);
-  NumericEdit& Edit() { return edit_; }
+  CSISpinEdit& Edit() { return edit_; }
   mfc::CSliderCtrl& Slider() { return slider_; }
 
  protected:
@@ -53,7 +53,7 @@ class CSlideSpinFrame : public mfc::CDialog {
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
-  NumericEdit edit_;
+  CSISpinEdit edit_;
   mfc::CSliderCtrl slider_;
   mfc::CStatic label_;
   mfc::CWnd* owner_;
@@ -77,7 +77,7 @@ class CTimeScaleFrame : public mfc::CDialog {
  private:
   void OnModeChanged();
   int mode_ = 0;
-  NumericEdit item_, fixed_;
+  CSISpinEdit item_, fixed_;
   boost::shared_ptr<IZNQTimeScaleHolder> holder_;
   boost::shared_ptr<IZNQPostDoc> doc_;
   std::vector<CZNQString> names_;  ///< index-aligned with the item combo box

@@ -15,86 +15,86 @@ const std::array<CSysTime, 17>& TimeScaleSteps() {
   return steps;
 }
 
-CTimeRuler::CTimeRuler(int height) : height_(height), step_(TimeScaleSteps()[4]) {
-  scalePen_ = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-  markerPen_ = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_3DDKSHADOW));
+TimeRuler::TimeRuler(int height) : height(height), step(TimeScaleSteps()[4]) {
+  thinPen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+  thickPen = CreatePen(PS_SOLID, 2, GetSysColor(COLOR_3DDKSHADOW));
 }
 
-CTimeRuler::~CTimeRuler() {
-  if (scalePen_) DeleteObject(scalePen_);
-  if (markerPen_) DeleteObject(markerPen_);
+TimeRuler::~TimeRuler() {
+  if (thinPen) DeleteObject(thinPen);
+  if (thickPen) DeleteObject(thickPen);
 }
 
-std::int64_t CTimeRuler::Span(const CSysTime& time) const {
-  return time.TotalMilliseconds() * kDivision / step_.TotalMilliseconds();
+std::int64_t TimeRuler::PixelsFromDuration(const CSysTime& time) const {
+  return time.TotalMilliseconds() * pixelsPerStep / step.TotalMilliseconds();
 }
 
-std::int64_t CTimeRuler::XOfTime(const CSysTime& time) const {
-  return kMargin + (time.TotalMilliseconds() - offset_.TotalMilliseconds()) * kDivision / step_.TotalMilliseconds();
+std::int64_t TimeRuler::XFromTime(const CSysTime& time) const {
+  return margin + (time.TotalMilliseconds() - offset.TotalMilliseconds()) * pixelsPerStep / step.TotalMilliseconds();
 }
 
-CSysTime CTimeRuler::TimeOfX(std::int64_t x) const {
-  const std::int64_t s = step_.TotalMilliseconds();
-  const std::int64_t e = offset_.TotalMilliseconds() + x * s / kDivision;
-  const std::int64_t d = std::int64_t{kMargin} * s / kDivision;
+CSysTime TimeRuler::TimeFromX(std::int64_t x) const {
+  const std::int64_t s = step.TotalMilliseconds();
+  const std::int64_t e = offset.TotalMilliseconds() + x * s / pixelsPerStep;
+  const std::int64_t d = std::int64_t{margin} * s / pixelsPerStep;
   if (e <= d) return CSysTime();
   const std::int64_t tenth = s / 10;
   return CSysTime((tenth / 2 - d + e) / tenth * tenth);
 }
 
-CSysTime CTimeRuler::SpanOfPixels(std::int64_t px) const {
-  const std::int64_t s = step_.TotalMilliseconds();
+CSysTime TimeRuler::DurationFromPixels(std::int64_t dx) const {
+  const std::int64_t s = step.TotalMilliseconds();
   const std::int64_t tenth = s / 10;
-  const std::int64_t a = std::llabs(px) * s / kDivision + tenth / 2;
+  const std::int64_t a = std::llabs(dx) * s / pixelsPerStep + tenth / 2;
   return CSysTime(a - a % tenth);
 }
 
-void CTimeRuler::FitZoom(std::int64_t durationMs, const RECT& rect) {
-  const double span = (rect.right - rect.left) / double(kDivision);
+void TimeRuler::FitStepToDuration(std::int64_t durationMs, const RECT& area) {
+  const double span = (area.right - area.left) / double(pixelsPerStep);
   const auto& steps = TimeScaleSteps();
   for (int i = 0; i < 17; ++i) {
-    zoom_ = i;
-    step_ = steps[i];
-    if (static_cast<double>(step_.TotalMilliseconds()) * span > static_cast<double>(durationMs)) return;
+    stepIndex = i;
+    step = steps[i];
+    if (static_cast<double>(step.TotalMilliseconds()) * span > static_cast<double>(durationMs)) return;
   }
 }
 
-void CTimeRuler::ZoomIn() {
-  if (zoom_ > 0) step_ = TimeScaleSteps()[--zoom_];
+void TimeRuler::SmallerStep() {
+  if (stepIndex > 0) step = TimeScaleSteps()[--stepIndex];
 }
 
-void CTimeRuler::ZoomOut() {
-  if (zoom_ + 1 < 17) step_ = TimeScaleSteps()[++zoom_];
+void TimeRuler::LargerStep() {
+  if (stepIndex + 1 < 17) step = TimeScaleSteps()[++stepIndex];
 }
 
-void CTimeRuler::Draw(HDC dc, const RECT& rect) const {
-  const std::int64_t s = step_.TotalMilliseconds();
-  const std::int64_t o = offset_.TotalMilliseconds();
+void TimeRuler::Draw(HDC dc, const RECT& area) const {
+  const std::int64_t s = step.TotalMilliseconds();
+  const std::int64_t o = offset.TotalMilliseconds();
   CSysTime label((o / s) * s);
-  RECT band{rect.left, rect.top, rect.right, rect.top + height_};
+  RECT band{area.left, area.top, area.right, area.top + height};
   FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
-  HGDIOBJ oldPen = SelectObject(dc, scalePen_);
+  HGDIOBJ oldPen = SelectObject(dc, thinPen);
   const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_3DDKSHADOW));
-  std::int64_t x = rect.left + kMargin - ((kDivision * o / s) % kDivision);
-  for (; x < rect.right; x += kDivision, label += step_) {
+  std::int64_t x = area.left + margin - ((pixelsPerStep * o / s) % pixelsPerStep);
+  for (; x < area.right; x += pixelsPerStep, label += step) {
     const int ix = static_cast<int>(x);
-    RECT text{ix + 2, band.top, ix + kDivision, band.bottom};
+    RECT text{ix + 2, band.top, ix + pixelsPerStep, band.bottom};
     const mfc::CString t = label.Format();
     DrawTextW(dc, t.GetString(), t.GetLength(), &text, DT_SINGLELINE);
-    MoveToEx(dc, ix, rect.top, nullptr);
-    LineTo(dc, ix, rect.bottom);
+    MoveToEx(dc, ix, area.top, nullptr);
+    LineTo(dc, ix, area.bottom);
     for (int i = 1; i <= 9; ++i) {
-      const int tx = ix + kDivision * i / 10;
-      const int top = band.top + (i == 5 ? static_cast<int>(0.7 * height_) : static_cast<int>(0.85 * height_));
+      const int tx = ix + pixelsPerStep * i / 10;
+      const int top = band.top + (i == 5 ? static_cast<int>(0.7 * height) : static_cast<int>(0.85 * height));
       MoveToEx(dc, tx, top, nullptr);
       LineTo(dc, tx, band.bottom);
     }
   }
-  SelectObject(dc, markerPen_);
-  const std::int64_t mx = XOfTime(marker_) + 1;
+  SelectObject(dc, thickPen);
+  const std::int64_t mx = XFromTime(cursor) + 1;
   if (mx > -100000 && mx < 100000) {
-    MoveToEx(dc, static_cast<int>(mx), rect.top, nullptr);
-    LineTo(dc, static_cast<int>(mx), rect.bottom);
+    MoveToEx(dc, static_cast<int>(mx), area.top, nullptr);
+    LineTo(dc, static_cast<int>(mx), area.bottom);
   }
   SelectObject(dc, oldPen);
   SetTextColor(dc, oldText);

@@ -21,16 +21,32 @@ bool TreeIconsWanted() {
   return wanted;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> Picture(const std::vector<std::uint8_t>& png) {
+// The named PNG of the bitmaps library at the icon size as a GDI+ bitmap; null when it does
+// not load.
+std::unique_ptr<Gdiplus::Bitmap> LoadPngResource(const wchar_t* name, int size) {
+  const std::vector<std::uint8_t> png = LoadNamedPng(name, size);
   if (png.empty()) return nullptr;
   auto b = std::make_unique<Gdiplus::Bitmap>(png.data(), png.size());
   if (b->GetLastStatus() != Gdiplus::Ok || b->GetWidth() == 0) return nullptr;
   return b;
 }
 
+// The overlay drawn over the base, unscaled (clipped to the base) in a corner: 1 top-right,
+// 2 bottom-right, any other top-left; white is its key colour.
+void ComposeOverlay(Gdiplus::Bitmap* base, Gdiplus::Bitmap* overlay, int corner) {
+  if (!base || !overlay) return;
+  const int bw = static_cast<int>(base->GetWidth()), bh = static_cast<int>(base->GetHeight());
+  const int w = static_cast<int>(overlay->GetWidth()), h = static_cast<int>(overlay->GetHeight());
+  const int ow = std::min(w, bw), oh = std::min(h, bh);
+  const int x = corner == 1 || corner == 2 ? bw - ow : 0, y = corner == 2 ? bh - oh : 0;
+  Gdiplus::Graphics g(base);
+  Gdiplus::ImageAttributes keyed;
+  keyed.SetColorKey(Gdiplus::Color(255, 255, 255, 255), Gdiplus::Color(255, 255, 255, 255));
+  g.DrawImage(overlay, Gdiplus::Rect(x, y, ow, oh), 0, 0, w, h, Gdiplus::UnitPixel, &keyed);
+}
+
 // The picture drawn at size x size on white (the list's key colour), or null without a picture.
-std::unique_ptr<Gdiplus::Bitmap> FittedPicture(const std::vector<std::uint8_t>& png, int size) {
-  auto picture = Picture(png);
+std::unique_ptr<Gdiplus::Bitmap> FittedPicture(std::unique_ptr<Gdiplus::Bitmap> picture, int size) {
   if (!picture) return nullptr;
   if (static_cast<int>(picture->GetWidth()) == size && static_cast<int>(picture->GetHeight()) == size) return picture;
   auto fitted = std::make_unique<Gdiplus::Bitmap>(size, size, Gdiplus::PixelFormat32bppARGB);
@@ -92,20 +108,10 @@ int CAnimationTreeView::GetImageIndex(const wchar_t* bitmapName, const wchar_t* 
   HBITMAP handle = nullptr;
   // Every picture at the image list's size: a larger one would be cut into several images, and
   // the tree would show a corner of it.
-  auto base = FittedPicture(LoadNamedPng(bitmapName, size), size);
+  auto base = FittedPicture(LoadPngResource(bitmapName, size), size);
   if (base) {
     if (overlayName && *overlayName) {
-      if (auto overlay = Picture(LoadNamedPng(overlayName, size))) {
-        // The overlay in the bottom-right corner, white as its key colour.
-        Gdiplus::Graphics g(base.get());
-        Gdiplus::ImageAttributes keyed;
-        keyed.SetColorKey(Gdiplus::Color(255, 255, 255, 255), Gdiplus::Color(255, 255, 255, 255));
-        const int ow = std::min(static_cast<int>(overlay->GetWidth()), size),
-                  oh = std::min(static_cast<int>(overlay->GetHeight()), size);
-        g.DrawImage(overlay.get(), Gdiplus::Rect(size - ow, size - oh, ow, oh), 0, 0,
-                    static_cast<int>(overlay->GetWidth()), static_cast<int>(overlay->GetHeight()), Gdiplus::UnitPixel,
-                    &keyed);
-      }
+      if (auto overlay = LoadPngResource(overlayName, size)) ComposeOverlay(base.get(), overlay.get(), 2);
     }
     base->GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &handle);
   } else if (!overlayName || !*overlayName) {
@@ -364,7 +370,7 @@ LRESULT CAnimationTreeView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = ::BeginPaint(m_hWnd, &ps);
       // An update that was not erased still shows the tree as it is now.
       if (!composed_) ComposeLayers(dc);
-      TransparentCopy(dc, client_, treeLayer_.dc, client_, 0xFFFFFF);
+      DrawTransparent(dc, client_, treeLayer_.dc, client_, 0xFFFFFF);
       ::EndPaint(m_hWnd, &ps);
       composed_ = false;
       return 0;

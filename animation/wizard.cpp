@@ -67,7 +67,7 @@ class DurationPage : public CAnimationWizardPage {
     data_->SetDurationMs(static_cast<int>(duration_.Value() * 1000));
     return TRUE;
   }
-  NumericEdit duration_;
+  CSISpinEdit duration_;
 };
 
 class CameraPage;
@@ -153,7 +153,7 @@ class CameraPathPage : public CAnimationWizardPage {
     data_->SetStartMs(static_cast<int>(start_.Value() * 1000));
     return TRUE;
   }
-  NumericEdit count_, start_;
+  CSISpinEdit count_, start_;
 };
 
 class ResultsPage : public CAnimationWizardPage {
@@ -264,7 +264,7 @@ class RangePage : public CAnimationWizardPage {
         Refresh(false);
       } else if ((id == 293 || id == 294) && code == 1234 && byValues_) {
         if (from_.Value() > to_.Value()) (id == 293 ? to_ : from_).SetValue((id == 293 ? from_ : to_).Value());
-        NumericEdit& e = id == 293 ? from_ : to_;
+        CSISpinEdit& e = id == 293 ? from_ : to_;
         SetPos(id == 293 ? 257 : 259, SlidePosition(e.Value(), e.Minimum(), e.Maximum()));
         return 0;
       }
@@ -331,7 +331,7 @@ class RangePage : public CAnimationWizardPage {
       to_.SetValue(at(to).second);
     }
   }
-  NumericEdit from_, to_;
+  CSISpinEdit from_, to_;
   std::vector<std::pair<double, int>> items_;
   double min_ = 0, max_ = 0;
   bool hasItems_ = false, hasRange_ = false, timeDependent_ = false, byValues_ = false;

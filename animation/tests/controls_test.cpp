@@ -381,7 +381,7 @@ TEST_F(ControlsTest, MarkersAreAddedByClickAndRemovedByDraggingOut) {
   EXPECT_EQ(slider.GetMarkerCount(), 6);
   // Dragging the marker of id 2 out of the control removes it; ids above it move down.
   const auto& markers = slider.Markers();
-  const CMultiSlider::Marker* two = nullptr;
+  const CMarker* two = nullptr;
   for (const auto& m : markers)
     if (m->id == 2) two = m.get();
   ASSERT_TRUE(two);

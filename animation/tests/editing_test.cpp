@@ -85,7 +85,7 @@ TEST_F(EditingTest, TheRubberBandSelectsWhatItMeets) {
 TEST_F(EditingTest, ADragMovesTheSelectionSnappedToATenthOfTheStep) {
   OpenExpanded();
   auto fins = PointsOf(L"Fins");
-  const std::int64_t step = view->GetRuler().GetStep().TotalMilliseconds();
+  const std::int64_t step = view->GetRuler().GetStepTime().TotalMilliseconds();
   const std::int64_t t0 = fins[0]->GetTime().TotalMilliseconds();
   const POINT a = Centre(fins[0]);
   // 23 pixels right: 2.3 divisions of a tenth, snapped from both ends of the move.
@@ -94,7 +94,7 @@ TEST_F(EditingTest, ADragMovesTheSelectionSnappedToATenthOfTheStep) {
   Input::Drag({Screen(a), Screen(POINT{a.x + 11, a.y}), Screen(b)});
   const std::int64_t moved = fins[0]->GetTime().TotalMilliseconds() - t0;
   EXPECT_EQ(moved % (step / 10), 0);
-  EXPECT_EQ(moved, view->GetRuler().TimeOfX(b.x).TotalMilliseconds() - view->GetRuler().TimeOfX(a.x).TotalMilliseconds());
+  EXPECT_EQ(moved, view->GetRuler().TimeFromX(b.x).TotalMilliseconds() - view->GetRuler().TimeFromX(a.x).TotalMilliseconds());
   EXPECT_GT(moved, 0);
   // A move within one snap cell moves nothing.
   const std::int64_t t1 = fins[0]->GetTime().TotalMilliseconds();
@@ -110,7 +110,7 @@ TEST_F(EditingTest, ADoubleClickAddsAKeyFrameThatFollowsTheMouse) {
   CAnimationItem* chip = ItemNamed(L"Chip");
   RECT row{};
   ASSERT_TRUE(chip->GetRowRect(row, false));
-  const POINT p{static_cast<LONG>(view->GetRuler().XOfTime(CSysTime(4000))), (row.top + row.bottom) / 2};
+  const POINT p{static_cast<LONG>(view->GetRuler().XFromTime(CSysTime(4000))), (row.top + row.bottom) / 2};
   MoveTo(p);
   Input::DoubleClick(Screen(p));
   auto points = PointsOf(L"Chip");
@@ -120,18 +120,18 @@ TEST_F(EditingTest, ADoubleClickAddsAKeyFrameThatFollowsTheMouse) {
   EXPECT_EQ(view->Selection(), std::vector<CAnimationCP*>({added}));
   // It follows the mouse until the next click.
   MoveTo(POINT{p.x + 50, p.y});
-  EXPECT_EQ(added->GetTime().TotalMilliseconds(), view->GetRuler().TimeOfX(p.x + 50).TotalMilliseconds());
+  EXPECT_EQ(added->GetTime().TotalMilliseconds(), view->GetRuler().TimeFromX(p.x + 50).TotalMilliseconds());
   Input::Click(Screen(POINT{p.x + 50, p.y}));
   MoveTo(POINT{p.x + 90, p.y});
-  EXPECT_EQ(added->GetTime().TotalMilliseconds(), view->GetRuler().TimeOfX(p.x + 50).TotalMilliseconds());
+  EXPECT_EQ(added->GetTime().TotalMilliseconds(), view->GetRuler().TimeFromX(p.x + 50).TotalMilliseconds());
 }
 
 TEST_F(EditingTest, TheMarkerIsDraggedInTheRuler) {
   OpenExpanded();
-  const int x = static_cast<int>(view->GetRuler().XOfTime(view->GetRuler().GetMarker()));
+  const int x = static_cast<int>(view->GetRuler().XFromTime(view->GetRuler().GetMarker()));
   MoveTo(POINT{x, 10});
   Input::Drag({Screen(POINT{x, 10}), Screen(POINT{x + 40, 10}), Screen(POINT{x + 100, 10})});
-  EXPECT_EQ(animation->GetCurrentTime(), view->GetRuler().TimeOfX(x + 100).TotalMilliseconds());
+  EXPECT_EQ(animation->GetCurrentTime(), view->GetRuler().TimeFromX(x + 100).TotalMilliseconds());
   EXPECT_EQ(view->GetRuler().GetMarker().TotalMilliseconds(), animation->GetCurrentTime());
 }
 
@@ -156,7 +156,7 @@ TEST_F(EditingTest, CommandsRemoveSuppressCopyAndPaste) {
   EXPECT_FALSE(view->PasteEnabled());
   view->SendMessage(WM_COMMAND, ID_CP_COPY, 0);
   EXPECT_TRUE(view->PasteEnabled());
-  const POINT p{static_cast<LONG>(view->GetRuler().XOfTime(CSysTime(8000))), Centre(fins[1]).y};
+  const POINT p{static_cast<LONG>(view->GetRuler().XFromTime(CSysTime(8000))), Centre(fins[1]).y};
   MoveTo(p);
   view->SendMessage(WM_COMMAND, ID_CP_PASTE, 0);
   EXPECT_EQ(PointsOf(L"Fins").size(), 3u);
@@ -183,7 +183,7 @@ TEST_F(EditingTest, TheContextMenuOffersWhatApplies) {
   // On an empty place of a row that takes key frames: Select All and Add; choosing Add adds.
   RECT row{};
   ItemNamed(L"Chip")->GetRowRect(row, false);
-  const POINT empty{static_cast<LONG>(view->GetRuler().XOfTime(CSysTime(7000))), (row.top + row.bottom) / 2};
+  const POINT empty{static_cast<LONG>(view->GetRuler().XFromTime(CSysTime(7000))), (row.top + row.bottom) / 2};
   MoveTo(empty);
   ui::test::Modal().ExpectMenu().Choose(ID_CP_ADD);
   Input::RightClick(Screen(empty));
@@ -231,8 +231,8 @@ TEST_F(EditingTest, DraggingPastTheRightEdgeScrolls) {
   animation->SetDuration(60000);
   OpenExpanded();
   auto fins = PointsOf(L"Fins");
-  view->GetRuler().ZoomIn();
-  view->GetRuler().ZoomIn();
+  view->GetRuler().SmallerStep();
+  view->GetRuler().SmallerStep();
   view->UpdateLayout();
   Paint();
   RECT client{};

@@ -118,23 +118,23 @@ TEST_F(EditorTest, TheFramesBitmapButtonsShowTheirPictures) {
 TEST_F(EditorTest, ZoomInKeepsTheCentreWhenTheEndIsBeyondTheRightEdge) {
   ASSERT_TRUE(Open());
   CAnimationCPView* view = Timeline();
-  CTimeRuler& ruler = view->GetRuler();
+  TimeRuler& ruler = view->GetRuler();
   RECT client{};
   view->GetClientRect(&client);
   // Fitted to 10 s over the view's width at first.
-  const int fitted = ruler.ZoomIndex();
-  EXPECT_GT(ruler.XOfTime(CSysTime(animation->GetDuration())), 0);
+  const int fitted = ruler.StepIndex();
+  EXPECT_GT(ruler.XFromTime(CSysTime(animation->GetDuration())), 0);
   // Zoomed so that the end is beyond the right edge: the centre stays.
-  ruler.ZoomIn();
-  ruler.ZoomIn();
+  ruler.SmallerStep();
+  ruler.SmallerStep();
   ruler.SetOffset(CSysTime(2000));
   const std::int64_t centreBefore =
-      ruler.GetOffset().TotalMilliseconds() + ruler.SpanOfPixels(client.right).TotalMilliseconds() / 2;
+      ruler.GetOffset().TotalMilliseconds() + ruler.DurationFromPixels(client.right).TotalMilliseconds() / 2;
   view->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
   const std::int64_t centreAfter =
-      ruler.GetOffset().TotalMilliseconds() + ruler.SpanOfPixels(client.right).TotalMilliseconds() / 2;
-  EXPECT_NEAR(static_cast<double>(centreAfter), static_cast<double>(centreBefore), ruler.GetStep().TotalMilliseconds() / 10.0);
-  EXPECT_EQ(ruler.ZoomIndex(), fitted - 3);
+      ruler.GetOffset().TotalMilliseconds() + ruler.DurationFromPixels(client.right).TotalMilliseconds() / 2;
+  EXPECT_NEAR(static_cast<double>(centreAfter), static_cast<double>(centreBefore), ruler.GetStepTime().TotalMilliseconds() / 10.0);
+  EXPECT_EQ(ruler.StepIndex(), fitted - 3);
   // With the whole animation visible the left edge stays.
   for (int i = 0; i < 6; ++i) view->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
   ruler.SetOffset(CSysTime(0));

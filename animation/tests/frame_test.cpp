@@ -1,13 +1,15 @@
 // The animation frame on the virtual clock: the play-state by command table of enabled and
-// checked states, the capture frame's blink, the delayed command update and which panel it
-// refreshes, the view settings a recording changes and puts back, a recording through the
-// toolbar, the output folder command, and the frame's and its handler's ends.
+// checked states, the capture frame's blink and what it reports, the delayed command update
+// and which panel it refreshes, the view settings a recording changes and puts back, a
+// recording through the toolbar, the output folder command, and the frame's and its handler's
+// ends.
 #include <sys/wait.h>
 
 #include <fstream>
 
 #include "animation/tests/editor_fixture.h"
 #include "platform/base/text.h"
+#include "platform/testgroup/virtual_slot.h"
 
 namespace motiqa::testing {
 namespace {
@@ -132,6 +134,42 @@ TEST_F(FrameTest, TheCaptureFrameBlinksWhileRecordingAndStopsOnPause) {
   EXPECT_TRUE(capture->GetHighlight());
   frame->OnStop();
   EXPECT_FALSE(frame->IsBlinking());
+}
+
+// The core reports through ten handler operations in a fixed order after those of its base.
+TEST(AnimPlotEventsHandler, OperationsStandInTheirSlots) {
+  using H = IZNQAnimationPlotHandler;
+  using tarnwell_test::VirtualSlot;
+  const int first = VirtualSlot(&H::OnDuration);
+  ASSERT_GE(first, 0);
+  const int order[] = {VirtualSlot(&H::OnDuration),     VirtualSlot(&H::OnTime),         VirtualSlot(&H::OnFrameRate),
+                       VirtualSlot(&H::OnPointAdded),   VirtualSlot(&H::OnPointRemoved), VirtualSlot(&H::OnPointChanged),
+                       VirtualSlot(&H::OnPointsLinked), VirtualSlot(&H::OnPointsUnlinked), VirtualSlot(&H::OnLockChanged),
+                       VirtualSlot(&H::OnEnded)};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(order[i] - first, i) << i;
+}
+
+TEST_F(FrameTest, TheCaptureFrameTellsTheSettingsWhatTheUserGaveIt) {
+  ASSERT_TRUE(Open());
+  const auto doc = animation->GetDocument();
+  auto& settings = animation->Settings();
+  const RECT dragged{12, 34, 256, 198};
+  standin::animation::DragCaptureFrame(doc, dragged);
+  EXPECT_EQ(settings.rect.left, 12);
+  EXPECT_EQ(settings.rect.top, 34);
+  EXPECT_EQ(settings.rect.right, 256);
+  EXPECT_EQ(settings.rect.bottom, 198);
+  for (bool whole : {true, false, true}) {
+    standin::animation::SwitchCaptureFrameWholeView(doc, whole);
+    EXPECT_EQ(settings.wholeView, whole);
+  }
+  // Once the panel is gone, the frame hears nothing more.
+  container->lastSite->Close();
+  ui::test::Pump();
+  standin::animation::DragCaptureFrame(doc, RECT{1, 2, 3, 4});
+  standin::animation::SwitchCaptureFrameWholeView(doc, false);
+  EXPECT_EQ(settings.rect.right, 256);
+  EXPECT_TRUE(settings.wholeView);
 }
 
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {

@@ -6,6 +6,7 @@
 #include "animation/wizard.h"
 #include "platform/com/registration.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testgroup/virtual_slot.h"
 
 namespace motiqa::testing {
 namespace {
@@ -25,6 +26,14 @@ TEST(ResourceScope, NestsAndRestoresOnlyAtTheOuterEnd) {
   EXPECT_TRUE(app.EndResourceScope());
   EXPECT_EQ(mfc::AfxGetResourceHandle(), before);
   EXPECT_EQ(LoadModuleString(32770), mfc::CString(L"Play"));
+}
+
+// The frame reaches its owner through three operations after the destructor, in this order.
+TEST(CAnimationFrameOwner, OperationsStandInTheirSlots) {
+  using tarnwell_test::VirtualSlot;
+  EXPECT_EQ(VirtualSlot(&CAnimationFrameOwner::CloseView), 0);
+  EXPECT_EQ(VirtualSlot(&CAnimationFrameOwner::FitWindowToFrame), 1);
+  EXPECT_EQ(VirtualSlot(&CAnimationFrameOwner::RealignWindow), 2);
 }
 
 // The module's own strings: the control's name, the page's type name and the page's caption.

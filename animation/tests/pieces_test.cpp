@@ -283,7 +283,9 @@ TEST_F(PiecesUi, TheResultsFlyoutsButtonChoosesTheResultsFile) {
   ASSERT_TRUE(Open());
   auto points = PointsOf(L"Results");
   ASSERT_FALSE(points.empty());
-  ASSERT_EQ(animation->GetResultsKind(points[0]->GetControlPoint()->GetTime()), 1);  // the file mode
+  int mode = 0;
+  animation->GetResultsMode(points[0]->GetControlPoint()->GetTime(), mode);
+  ASSERT_EQ(mode, 1);  // the file mode
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "motiqa_results_chooser";
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "later.fld";

@@ -39,61 +39,61 @@ TEST(SysTime, NormalisesCarriesAndFormats) {
 }
 
 TEST(TimeRuler, TablesAtShortDurations) {
-  CTimeRuler r(24);
-  EXPECT_EQ(r.GetStep().TotalMilliseconds(), 2000);
+  TimeRuler r(24);
+  EXPECT_EQ(r.GetStepTime().TotalMilliseconds(), 2000);
   struct {
     std::int64_t ms, x;
   } xs[] = {{0, 20}, {1000, 70}, {2000, 120}, {60000, 3020}, {-2000, -80}};
-  for (const auto& c : xs) EXPECT_EQ(r.XOfTime(CSysTime(c.ms)), c.x) << c.ms;
+  for (const auto& c : xs) EXPECT_EQ(r.XFromTime(CSysTime(c.ms)), c.x) << c.ms;
   struct {
     std::int64_t x, ms;
   } ts[] = {{-500, 0}, {0, 0}, {20, 0}, {24, 0}, {25, 200}, {29, 200}, {120, 2000}, {124, 2000}, {125, 2200}};
-  for (const auto& c : ts) EXPECT_EQ(r.TimeOfX(c.x).TotalMilliseconds(), c.ms) << c.x;
-  EXPECT_EQ(r.SpanOfPixels(100).TotalMilliseconds(), 2000);
-  EXPECT_EQ(r.SpanOfPixels(-37).TotalMilliseconds(), 800);
-  EXPECT_EQ(r.Span(CSysTime(5000)), 250);
-  EXPECT_EQ(r.SpanFromMargin(CSysTime(5000)), 270);
+  for (const auto& c : ts) EXPECT_EQ(r.TimeFromX(c.x).TotalMilliseconds(), c.ms) << c.x;
+  EXPECT_EQ(r.DurationFromPixels(100).TotalMilliseconds(), 2000);
+  EXPECT_EQ(r.DurationFromPixels(-37).TotalMilliseconds(), 800);
+  EXPECT_EQ(r.PixelsFromDuration(CSysTime(5000)), 250);
+  EXPECT_EQ(r.XFromDuration(CSysTime(5000)), 270);
   r.SetOffset(CSysTime(4000));
-  EXPECT_EQ(r.XOfTime(CSysTime(4000)), 20);
-  EXPECT_EQ(r.TimeOfX(20).TotalMilliseconds(), 4000);
+  EXPECT_EQ(r.XFromTime(CSysTime(4000)), 20);
+  EXPECT_EQ(r.TimeFromX(20).TotalMilliseconds(), 4000);
 }
 
-TEST(TimeRuler, FitZoomPicksTheFirstStepThatShowsTheDuration) {
-  CTimeRuler r(24);
+TEST(TimeRuler, FitStepToDurationPicksTheFirstStepThatShowsTheDuration) {
+  TimeRuler r(24);
   const RECT area{0, 0, 600, 100};  // six divisions
   struct {
     std::int64_t duration;
     int index;
   } cases[] = {{500, 0}, {600, 1}, {10000, 4}, {60000, 7}, {7200000, 14}, {43199999, 16}, {999999999, 16}};
   for (const auto& c : cases) {
-    r.FitZoom(c.duration, area);
-    EXPECT_EQ(r.ZoomIndex(), c.index) << c.duration;
-    EXPECT_EQ(r.GetStep().TotalMilliseconds(), TimeScaleSteps()[c.index].TotalMilliseconds());
+    r.FitStepToDuration(c.duration, area);
+    EXPECT_EQ(r.StepIndex(), c.index) << c.duration;
+    EXPECT_EQ(r.GetStepTime().TotalMilliseconds(), TimeScaleSteps()[c.index].TotalMilliseconds());
   }
-  r.FitZoom(0, area);
-  r.ZoomIn();
-  EXPECT_EQ(r.ZoomIndex(), 0);
-  for (int i = 0; i < 20; ++i) r.ZoomOut();
-  EXPECT_EQ(r.ZoomIndex(), 16);
+  r.FitStepToDuration(0, area);
+  r.SmallerStep();
+  EXPECT_EQ(r.StepIndex(), 0);
+  for (int i = 0; i < 20; ++i) r.LargerStep();
+  EXPECT_EQ(r.StepIndex(), 16);
 }
 
 TEST(TimeRuler, LongDurationsAtTheFinestStepDoNotOverflow) {
-  CTimeRuler r(24);
-  r.FitZoom(0, RECT{0, 0, 600, 10});  // 100 ms a division: one pixel a millisecond
-  ASSERT_EQ(r.GetStep().TotalMilliseconds(), 100);
+  TimeRuler r(24);
+  r.FitStepToDuration(0, RECT{0, 0, 600, 10});  // 100 ms a division: one pixel a millisecond
+  ASSERT_EQ(r.GetStepTime().TotalMilliseconds(), 100);
   // 6 h: 21.6 million ms, times 100 is past 2^31.
-  EXPECT_EQ(r.XOfTime(CSysTime(6, 0, 0, 0)), 21600020);
-  EXPECT_EQ(r.Span(CSysTime(6, 0, 0, 0)), 21600000);
-  EXPECT_EQ(r.TimeOfX(21600020).TotalMilliseconds(), 21600000);
+  EXPECT_EQ(r.XFromTime(CSysTime(6, 0, 0, 0)), 21600020);
+  EXPECT_EQ(r.PixelsFromDuration(CSysTime(6, 0, 0, 0)), 21600000);
+  EXPECT_EQ(r.TimeFromX(21600020).TotalMilliseconds(), 21600000);
   // 1000 h: beyond 32-bit totals; the offset far along the axis.
   r.SetOffset(CSysTime(999, 0, 0, 0));
-  EXPECT_EQ(r.XOfTime(CSysTime(1000, 0, 0, 0)), 20 + 3600000LL);
-  EXPECT_EQ(r.TimeOfX(20).TotalMilliseconds(), 999LL * 3600000);
+  EXPECT_EQ(r.XFromTime(CSysTime(1000, 0, 0, 0)), 20 + 3600000LL);
+  EXPECT_EQ(r.TimeFromX(20).TotalMilliseconds(), 999LL * 3600000);
   // At 2 h a division, x times the step passes 2^32 already at x = 600.
-  for (int i = 0; i < 16; ++i) r.ZoomOut();
+  for (int i = 0; i < 16; ++i) r.LargerStep();
   r.SetOffset(CSysTime(10, 0, 0, 0));
-  EXPECT_EQ(r.TimeOfX(1000).TotalMilliseconds(), 106560000);
-  EXPECT_EQ(r.SpanOfPixels(700000).TotalMilliseconds(), 50400000000LL);
+  EXPECT_EQ(r.TimeFromX(1000).TotalMilliseconds(), 106560000);
+  EXPECT_EQ(r.DurationFromPixels(700000).TotalMilliseconds(), 50400000000LL);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct Ours {
     bitmap = ::CreateCompatibleBitmap(screen, kWidth, kRow);
     old = ::SelectObject(dc, bitmap);
     ::ReleaseDC(nullptr, screen);
-    view.GetRuler().FitZoom(15000, RECT{0, 0, kWidth, kRow});
+    view.GetRuler().FitStepToDuration(15000, RECT{0, 0, kWidth, kRow});
   }
   ~Ours() {
     items.clear();
@@ -75,11 +75,11 @@ struct Ours {
 struct Peer {
   QImage image{kWidth, kRow, QImage::Format_RGB32};
   std::vector<std::vector<int>> xs;
-  const motiqa::CTimeRuler* ruler;
+  const motiqa::TimeRuler* ruler;
   explicit Peer(const Ours& ours) : ruler(&const_cast<Ours&>(ours).view.GetRuler()) {
     for (int t = 0; t < kTracks; ++t) {
       std::vector<int> row;
-      for (int k = 0; k < kPerTrack; ++k) row.push_back(static_cast<int>(ruler->XOfTime(motiqa::CSysTime(k * 150 + (t % 7) * 10))));
+      for (int k = 0; k < kPerTrack; ++k) row.push_back(static_cast<int>(ruler->XFromTime(motiqa::CSysTime(k * 150 + (t % 7) * 10))));
       xs.push_back(std::move(row));
     }
   }

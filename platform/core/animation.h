@@ -184,10 +184,11 @@ class IAnimationOutputSettings : public virtual IZNQUnknown {
   virtual CZNQString GetOutputName() = 0;
   virtual int GetActiveValue() = 0;
   /// Frame-side operations: op 25 frames per second, ops 26/27 the capture-rectangle flag,
-  /// op 30 the capture rectangle, op 33 the full-mode flag.
+  /// op 28 the whole-view flag, op 30 the capture rectangle, op 33 the full-mode flag.
   virtual int GetFrameRate() = 0;
   virtual void SetCaptureRectFlag(bool on) = 0;
   virtual bool GetCaptureRectFlag() = 0;
+  virtual void SetWholeViewFlag(bool on) = 0;
   virtual void SetCaptureRect(const RECT& r) = 0;
   virtual void SetFullMode(bool full) = 0;
   /// Op 13: the view is prepared for a recording of pictures; op 15 the option value it takes;
@@ -278,6 +279,10 @@ class IZNQCaptureFrame : public virtual IZNQUnknown {
   virtual void SetHighlight(bool on) = 0;     // 10
   virtual bool GetHighlight() = 0;            // 11
   virtual void Repaint() = 0;                 // base 8
+  /// Op 17: callback runs with the rectangle when the user moves or sizes it on the view.
+  virtual boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> callback) = 0;
+  /// Op 18: callback runs with the whole-view flag when the user switches it.
+  virtual boost::signals2::connection SubscribeFlagChanged(std::function<void(bool)> callback) = 0;
 };
 
 /// The results document.
@@ -351,7 +356,7 @@ class IZNQParticleInjection : public virtual IZNQUnknown {
 /// A plane drawn in the 3D view while a cut plot's key frame is edited.
 class IZNQPlanePreview : public virtual IZNQUnknown {
  public:
-  virtual void SetColor(COLORREF colour) = 0;
+  virtual void SetColour(COLORREF colour) = 0;
   /// The plane at a position along the cut plot's normal, drawn size wide.
   virtual void SetPlane(double position, double size) = 0;
   virtual void Show(bool shown) = 0;
@@ -455,7 +460,7 @@ class IZNQAnimationPlot : public virtual IZNQUnknown {
   virtual boost::shared_ptr<IAnimationSetupData> GetSetupData() = 0;                           // 34
   virtual int GetComponentState(const CZNQString& name) = 0;                                   // 35
   virtual CZNQString GetShownThrough(const CZNQString& name) = 0;                              // 36
-  virtual int GetResultsKind(int ms) = 0;                                                      // 37
+  virtual void GetResultsMode(int time, int& mode) = 0;                                        // 37
   virtual boost::shared_ptr<IZNQAnimComponent> GetTopComponent() = 0;                          // 38
   /// Base 6: the results document and the animation's name.
   virtual boost::shared_ptr<IZNQPostDoc> GetDocument() = 0;

@@ -55,9 +55,17 @@ class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_t
   void SetHighlight(bool on) override { highlight = on; }
   bool GetHighlight() override { return highlight; }
   void Repaint() override { ++repaints; }
+  boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> cb) override {
+    return rectChanged.connect(cb);
+  }
+  boost::signals2::connection SubscribeFlagChanged(std::function<void(bool)> cb) override {
+    return flagChanged.connect(cb);
+  }
   RECT rect{0, 0, 320, 240};
   bool shown = false, highlight = true;
   int repaints = 0;
+  boost::signals2::signal<void(const RECT&)> rectChanged;
+  boost::signals2::signal<void(bool)> flagChanged;
 };
 
 class SetupData : public IAnimationSetupData, public boost::enable_shared_from_this<SetupData> {
@@ -148,7 +156,7 @@ class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Reco
 class Preview : public IZNQPlanePreview, public boost::enable_shared_from_this<Preview> {
  public:
   long QueryInterface(boost::any&) override { return znq_result::not_supported; }
-  void SetColor(COLORREF c) override { state.colour = c; }
+  void SetColour(COLORREF c) override { state.colour = c; }
   void SetPlane(double position, double size) override { state.position = position, state.size = size; }
   void Show(bool on) override { state.shown = on; }
   PreviewState state;
@@ -816,6 +824,18 @@ SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring
 
 void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene) {
   if (auto* d = dynamic_cast<Document*>(doc.get())) d->withScene = withScene;
+}
+
+void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rect) {
+  auto* d = dynamic_cast<Document*>(doc.get());
+  if (!d || !d->capture) return;
+  d->capture->rect = rect;
+  d->capture->rectChanged(rect);
+}
+
+void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView) {
+  auto* d = dynamic_cast<Document*>(doc.get());
+  if (d && d->capture) d->capture->flagChanged(wholeView);
 }
 
 void SetSavedResults(const boost::shared_ptr<IZNQPostDoc>& doc, std::vector<std::pair<double, int>> items,

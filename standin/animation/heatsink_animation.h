@@ -163,6 +163,7 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   int GetFrameRate() override { return frameRate; }
   void SetCaptureRectFlag(bool on) override { captureRect = on; }
   bool GetCaptureRectFlag() override { return captureRect; }
+  void SetWholeViewFlag(bool on) override { wholeView = on; }
   void SetCaptureRect(const RECT& r) override { rect = r; }
   void SetFullMode(bool f) override { fullMode = f; }
   bool GetPrepareView() override { return prepareView; }
@@ -181,7 +182,7 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   COLORREF transparentColor = 0xFFFFFF;
   std::wstring filePath, folder, name = L"heatsink";
   int frameRate = 24;
-  bool captureRect = false, fullMode = false;
+  bool captureRect = false, fullMode = false, wholeView = false;
   RECT rect{0, 0, 320, 240};
 };
 
@@ -226,6 +227,10 @@ struct SceneState {
 /// The stand-in's model has the coordinate systems "Coordinate System1" and "Fan axis";
 /// `withScene` false gives a document without a 3D scene (and so without an arrow).
 void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene);
+/// What the user does to the capture frame on the view: drags it to a rectangle, or switches
+/// it to the whole view; the frame reports each through its signals.
+void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rect);
+void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView);
 SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
@@ -278,7 +283,7 @@ class HeatsinkAnimation : public IZNQAnimationPlot, public boost::enable_shared_
   boost::shared_ptr<IAnimationSetupData> GetSetupData() override;
   int GetComponentState(const CZNQString& n) override;
   CZNQString GetShownThrough(const CZNQString& n) override;
-  int GetResultsKind(int ms) override { return ms < duration_ / 2 ? 1 : 2; }
+  void GetResultsMode(int time, int& mode) override { mode = time < duration_ / 2 ? 1 : 2; }
   boost::shared_ptr<IZNQAnimComponent> GetTopComponent() override { return top_; }
   boost::shared_ptr<IZNQPostDoc> GetDocument() override { return document_; }
   CZNQString GetName() override { return L"Heat-up"; }
