@@ -75,20 +75,30 @@ std::wstring read_string(const wchar_t* name, std::wstring def) {
 }
 
 std::wstring read_string_by_name(const std::wstring& name) {
-  // Any other name would let a peer read the whole environment of the service.
-  if (name.empty() || name != solver_path_name()) return {};
+  // The settings the dispatcher reads, and the name the solver path is asked for under; any
+  // other name would let a peer read the whole environment of the service (its secret too).
+  static const wchar_t* const kNames[] = {
+      L"PortForStandAloneSolver", L"PathForStandAloneResults", L"run_mode",
+      L"thread_count",            L"link_timeout",             L"handshake_timeout",
+      L"buffer_size",             L"buffers_count",            L"buffers_per_connection",
+      L"max_calc_cores",          L"total_cores",              L"max_log_size",
+      L"ignore_disc_space",       L"disable_temp_clean",       L"cluster_name",
+      L"cluster_user",            L"cluster_job_template",     L"cluster_set_user_name",
+      L"DispatcherProxyHostname"};
+  if (name.empty()) return {};
+  bool known = name == solver_path_name();
+  for (const wchar_t* n : kNames) known = known || name == n;
+  if (!known) return {};
   return read_string(name.c_str(), L"");
 }
 
 int machine_threads() {
-  // Counted once: the count is read from a system file, and a machine does not change its
-  // processors while a program runs.
-  static const int threads = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
-  }();
-  return threads;
+  // Asked at every call, as every other setting is read.
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
 }
+
+std::wstring to_long_path(std::wstring path) { return path; }
 
 int port() { return read_int(L"PortForStandAloneSolver", 30951); }
 
@@ -104,7 +114,7 @@ std::string results_folder() {
   std::filesystem::path p = std::filesystem::weakly_canonical(value, ec);
   std::string out = ec ? value : p.string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
+  return out;  // its long-path form (`to_long_path`) is the path itself here
 }
 
 std::string port_problem() {

@@ -92,12 +92,63 @@ TEST(Settings, LinkPeriodIsTheSettingInSecondsAndNeverZeroOrLess) {
     EXPECT_EQ(dispatcher::link_period(setting).count(), seconds) << setting;
 }
 
-TEST(Settings, SolverPathQueryAnswersOnlyTheSolverPathName) {
-  ::setenv("Tarnwell 2026_0", "/opt/solver", 1);
-  ::setenv("SECRET_TOKEN", "abc", 1);
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"Tarnwell 2026_0"), L"/opt/solver");
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"SECRET_TOKEN"), L"");
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"PATH"), L"");
+TEST(Settings, NameReaderAnswersTheDispatcherSettingsAndTheSolverPathOnly) {
+  temp_folder t;
+  ::setenv("TARNWELL_REGISTRY_DIR", t.path.c_str(), 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, dispatcher_settings::kRegistryKey, 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const auto store = [&](const wchar_t* name, const std::wstring& v) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                   static_cast<DWORD>((v.size() + 1) * 2));
+  };
+  store(L"cluster_user", L"DOMAIN\\runner");
+  store(L"cluster_job_template", L"Nightly");
+  store(L"max_log_size", L"7");
+  store(L"Tarnwell 2026_0", L"/opt/solver/oxusolver");
+  store(L"service_client_secret", L"s3cr3t");
+  store(L"SECRET_TOKEN", L"abc");
+  RegCloseKey(key);
+  ::setenv("DispatcherProxyHostname", "proxy.local", 1);
+  ::setenv("run_mode", "3", 1);
+  ::setenv("PATH_TO_NOTHING", "x", 1);
+  ::unsetenv("cluster_name");
+  struct row {
+    const wchar_t* name;
+    const wchar_t* expected;
+  } rows[] = {{L"cluster_user", L"DOMAIN\\runner"},
+              {L"cluster_job_template", L"Nightly"},
+              {L"max_log_size", L"7"},
+              {L"DispatcherProxyHostname", L"proxy.local"},
+              {L"run_mode", L"3"},
+              {L"cluster_name", L""},  // unset: empty, not the default
+              {L"Tarnwell 2026_0", L"/opt/solver/oxusolver"},
+              {L"service_client_secret", L""},
+              {L"SECRET_TOKEN", L""},
+              {L"PATH_TO_NOTHING", L""},
+              {L"PATH", L""},
+              {L"", L""}};
+  for (const auto& r : rows)
+    EXPECT_EQ(dispatcher_settings::read_string_by_name(r.name), r.expected) << platform::ToUtf8(r.name);
+  ::unsetenv("DispatcherProxyHostname");
+  ::unsetenv("run_mode");
+  ::unsetenv("PATH_TO_NOTHING");
+  ::unsetenv("TARNWELL_REGISTRY_DIR");
+}
+
+TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
+  ::unsetenv("max_calc_cores");
+  ::unsetenv("total_cores");
+  const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(dispatcher_settings::machine_threads(), threads);
+  EXPECT_EQ(dispatcher_settings::max_calc_cores(), threads);
+  EXPECT_EQ(dispatcher_settings::total_cores(), threads);
+  ::setenv("total_cores", "2", 1);
+  EXPECT_EQ(dispatcher_settings::total_cores(), 2);
+  ::unsetenv("total_cores");
+  for (const wchar_t* p : {L"/srv/results", L"//share/x", L"\\\\?\\C:\\r", L"a"})
+    EXPECT_EQ(dispatcher_settings::to_long_path(p), p);
 }
 
 TEST(CommandLine, RewriteAndProcessorCount) {
