@@ -299,7 +299,7 @@ void process_launcher::start(ended_callback on_ended) {
     for (const auto& g : unstarted) spawn(g);
   }
   for (const auto& g : dead) report(g);
-  thread_ = std::thread([this] { watch(); });
+  thread_ = std::thread([this] { watch_processes(); });
 }
 
 bool process_launcher::has_marker(const GUID& client) const {
@@ -440,7 +440,7 @@ void process_launcher::spawn(const GUID& client) {
   ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev);
 }
 
-void process_launcher::watch() {
+void process_launcher::watch_processes() {
   epoll_event events[64];
   while (!stopping_) {
     const int n = ::epoll_wait(epoll_fd_, events, 64, -1);

@@ -20,6 +20,7 @@
 
 #include "wire/tests/dispatcher_fixture.h"
 #include "platform/registry/registry.h"
+#include "platform/testgroup/virtual_slot.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/dispatcher.h"
@@ -246,6 +247,23 @@ TEST(RequestPaths, TheCleanerRemovesTreesDeeperThanTheDescriptorLimit) {
   EXPECT_TRUE(removed);
   EXPECT_FALSE(std::filesystem::exists(t.path / "root/deep"));
   ::close(root);
+}
+
+TEST(Launcher, InterfaceSlotsInTheirFixedOrder) {
+  // launch, start, terminate, suspend, resume, the destructor's two entries, then the
+  // launcher's own questions.
+  using tarnwell_test::VirtualSlot;
+  const int base = VirtualSlot(&client_launcher::launch);
+  const std::pair<int, int> slots[] = {{VirtualSlot(&client_launcher::start), 1},
+                                       {VirtualSlot(&client_launcher::terminate), 2},
+                                       {VirtualSlot(&client_launcher::suspend), 3},
+                                       {VirtualSlot(&client_launcher::resume), 4},
+                                       {VirtualSlot(&client_launcher::knows), 7},
+                                       {VirtualSlot(&client_launcher::recorded_at_start), 8},
+                                       {VirtualSlot(&client_launcher::can_launch), 9},
+                                       {VirtualSlot(&client_launcher::launch_refusal), 10},
+                                       {VirtualSlot(&client_launcher::stop), 11}};
+  for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
 }
 
 TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
