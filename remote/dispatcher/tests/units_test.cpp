@@ -32,6 +32,7 @@
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
 #include "remote/dispatcher/processor.h"
+#include "wire/connection.h"
 #include "wire/settings.h"
 
 using namespace dispatcher_test;
@@ -247,6 +248,31 @@ TEST(RequestPaths, TheCleanerRemovesTreesDeeperThanTheDescriptorLimit) {
   EXPECT_TRUE(removed);
   EXPECT_FALSE(std::filesystem::exists(t.path / "root/deep"));
   ::close(root);
+}
+
+TEST(Connections, InterfaceSlotsInTheirFixedOrder) {
+  // connection: name, write, write_buffer, post_message, start, set_controller, set_peer,
+  // peer, close, the destructor's two entries, then send_file and resume_read.
+  using tarnwell_test::VirtualSlot;
+  const int base = VirtualSlot(&connection::name);
+  const std::pair<int, int> slots[] = {{VirtualSlot(&connection::write), 1},
+                                       {VirtualSlot(&connection::write_buffer), 2},
+                                       {VirtualSlot(&connection::post_message), 3},
+                                       {VirtualSlot(&connection::start), 4},
+                                       {VirtualSlot(&connection::set_controller), 5},
+                                       {VirtualSlot(&connection::set_peer), 6},
+                                       {VirtualSlot(&connection::peer), 7},
+                                       {VirtualSlot(&connection::close), 8},
+                                       {VirtualSlot(&connection::send_file), 11},
+                                       {VirtualSlot(&connection::resume_read), 12}};
+  for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
+  // The holders and the controller: their operations first, the destructor last (the slot
+  // reader counts from after a leading destructor, so the first two entries read -2 and -1).
+  EXPECT_EQ(VirtualSlot(&controller::on_closed), -2);
+  EXPECT_EQ(VirtualSlot(&connection_storage::add_remote_connection), -2);
+  EXPECT_EQ(VirtualSlot(&connection_storage::add_solver_connection), -1);
+  EXPECT_EQ(VirtualSlot(&connection_storage::set_control_connection), 0);
+  EXPECT_EQ(VirtualSlot(&connection_storage::link_connections), 1);
 }
 
 TEST(Launcher, InterfaceSlotsInTheirFixedOrder) {
