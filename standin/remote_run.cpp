@@ -133,7 +133,7 @@ int NoticeAbout(const wire_frame& f, const GUID& guid) {
     dispatcher_client_info info;
     if (decode(f, info) && info.client == guid) return f.id;
   } else if (f.id == kClientGone) {
-    dispatcher_transfer_guid g;
+    dispatcher_transfer_guid<59> g;
     if (decode(f, g) && g.client == guid) return f.id;
   }
   return 0;
@@ -473,7 +473,7 @@ bool RemoteRun::Resubscribe(bool& ended) {
     if (monitor && Subscribe(*monitor, what_.guid, reply_ms, seen)) {
       // What became of the run meanwhile: still queued, running, or gone.
       auto service = OpenServiceClient(what_.host, what_.port, error);
-      dispatcher_transfer_guid req{what_.guid};
+      dispatcher_transfer_guid<71> req{what_.guid};
       wire_frame f;
       if (service && service->send(71, req) && service->receive(f, reply_ms)) {
         const int state = NoticeAbout(f, what_.guid);

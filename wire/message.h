@@ -127,11 +127,14 @@ struct DispatcherResult {
   bool serialize(CZNQBasicArchive& a) { return a.serialize(result); }
 };
 
-/// One GUID (ids 43, 44, 52, 53, 59, 71).
-struct dispatcher_transfer_guid {
+/// One GUID: the body of ids 43, 44, 52, 53, 59 and 71 (read as this where the id decides later).
+struct guid_message {
   GUID client{};
   bool serialize(CZNQBasicArchive& a) { return a.serialize(client); }
 };
+/// The GUID messages by their id: one body for all.
+template <std::int32_t N>
+using dispatcher_transfer_guid = guid_message;
 
 /// One text (requests 31, 35, 37, 41, 54).
 struct text_request {
@@ -241,11 +244,14 @@ struct DispatcherGetFilePart {
   bool serialize(CZNQBasicArchive& a);
 };
 
-/// Reply 67.
-struct DispatcherTasks {
+/// The waiting launches, in queue order.
+struct dispatcher_task_list {
   std::vector<dispatcher_client_info> tasks;
   bool serialize(CZNQBasicArchive& a);
 };
+/// Reply 67 by its id.
+template <std::int32_t N>
+using DispatcherTasks = dispatcher_task_list;
 
 /// Request and monitor message 70.
 struct DispatcherQueueRearrange {

@@ -196,7 +196,7 @@ void BM_ClusterQueue(benchmark::State& state) {
         decode(f, info);
         g = info.client;
       } else if (f.id == 59) {
-        dispatcher_transfer_guid t;
+        dispatcher_transfer_guid<59> t;
         decode(f, t);
         g = t.client;
       } else {

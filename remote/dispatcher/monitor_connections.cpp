@@ -51,7 +51,7 @@ void monitor_connections::send_client_queued(const GUID& client, const std::wstr
 }
 
 void monitor_connections::send_client_removed(const GUID& client) {
-  ZNQCoreMessageUtils::dispatcher_transfer_guid g{client};
+  ZNQCoreMessageUtils::dispatcher_transfer_guid<59> g{client};
   broadcast(make_frame(59, g));
 }
 

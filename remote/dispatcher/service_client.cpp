@@ -183,11 +183,11 @@ DispatcherResult service_client::check_directory(const DispatcherCheckDirectory&
   return r;
 }
 
-void service_client::client_state(const dispatcher_transfer_guid& req, message_ptr& out) {
+void service_client::client_state(const dispatcher_transfer_guid<71>& req, message_ptr& out) {
   auto core = core_.lock();
   const int state = core ? core->client_state(req.client) : 3;
   if (state == 3) {
-    dispatcher_transfer_guid gone = req;
+    dispatcher_transfer_guid<59> gone = req;
     out = make_frame(59, gone);
   } else if (state == 1) {
     DispatcherClientAddedToQueue rec{req.client, L"", L"", 0, 0};
@@ -292,7 +292,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
     }
     case 52:
     case 53: {
-      dispatcher_transfer_guid req;
+      guid_message req;
       read_request(*frame, req);
       bool ok = false;
       if (core) ok = id == 52 ? core->pause_client(req.client) : core->resume_client(req.client);
@@ -320,7 +320,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       break;
     }
     case 66: {
-      DispatcherTasks t;
+      DispatcherTasks<67> t;
       if (core) t.tasks = core->queued_tasks();
       out = make_frame(67, t);
       break;
@@ -333,7 +333,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       break;
     }
     case 71: {
-      dispatcher_transfer_guid req;
+      dispatcher_transfer_guid<71> req;
       read_request(*frame, req);
       client_state(req, out);
       break;

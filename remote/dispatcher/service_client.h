@@ -59,7 +59,7 @@ class service_client : public boost::enable_shared_from_this<service_client> {
                                                             boost::shared_ptr<file_buffer>& file);
   ZNQCoreMessageUtils::DispatcherResult check_directory(const ZNQCoreMessageUtils::DispatcherCheckDirectory& req);
   /// The answer to a client-state request: 68 queued, 58 known, 59 unknown.
-  void client_state(const ZNQCoreMessageUtils::dispatcher_transfer_guid& req, message_ptr& out);
+  void client_state(const ZNQCoreMessageUtils::dispatcher_transfer_guid<71>& req, message_ptr& out);
   boost::shared_ptr<file_buffer> open_whole_file(const std::wstring& path);
   // The reply of a whole-file read: with its file sent after it when the file is open, else
   // left in `out` alone.
