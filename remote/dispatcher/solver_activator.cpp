@@ -2,7 +2,7 @@
 #include "remote/dispatcher/solver_activator.h"
 
 solver_activator::solver_activator(const GUID& client)
-    : client_(client), activation_frame_(create_dispatcher_message(client, 5)) {}
+    : client_guid_(client), activation_frame_(create_dispatcher_message(client, 5)) {}
 
 std::size_t solver_activator::write_buffer(const shared_bytes&) {
   if (auto c = controller_link_.lock())

@@ -24,7 +24,7 @@ class solver_activator : public connection, public boost::enable_shared_from_thi
   void close() override {}
 
  private:
-  GUID client_;
+  GUID client_guid_;
   boost::weak_ptr<connection> peer_link_;
   boost::weak_ptr<controller> controller_link_;
   message_ptr activation_frame_;
