@@ -97,12 +97,15 @@ class process_launcher : public client_launcher {
     int pidfd = -1;
   };
   void watch_processes();
+  // The process behind `pidfd` has ended: its entry goes, recorded; true (and its client in
+  // `ended`) when it was one of ours.
+  bool reap_exited(int pidfd, GUID& ended);
   void spawn(const GUID& client);  // mutex held; the client's entry is recorded
   bool has_marker(const GUID& client) const;
   void drop_marker(const GUID& client);
-  void record(std::int32_t op, const client_pid& rec,
-              const std::function<void()>& visible = {});  // mutex held
-  std::vector<journal_record> snapshot();                  // mutex held
+  void record_change(std::int32_t op, const client_pid& rec,
+                     const std::function<void()>& visible = {});  // mutex held
+  std::vector<journal_record> snapshot();                         // mutex held
   bool signal(const GUID& client, int sig);
   void report(const GUID& client);
 
