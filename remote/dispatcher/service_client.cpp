@@ -442,7 +442,7 @@ void service_client::send_file_part(const DispatcherGetFilePart& req,
   // The part and its 4-byte result must fit the frame's size field as a non-negative int32.
   const bool fits = req.result == 0 && req.length <= 0x7FFFFFFFULL - 4;
   if (fits) {
-    file = file_buffer::from_fd_part(open_read(req.path, display), req.offset, req.length);
+    file = file_buffer::open_file_part(open_read(req.path, display), req.length, req.offset);
   } else {
     open_read(req.result == 0 ? req.path : std::wstring(), display);
   }

@@ -604,6 +604,24 @@ TEST(InternalQueue, OrderCoresAndRestart) {
 // An upload's writer: an early stop keeps the bytes received under the target's name; a write
 // that fails (here the file-size limit stands for a full disk) removes the file and asks for its
 // folder's removal, once.
+TEST(FileBuffer, APartIsOpenOnlyWhenItLiesInsideTheFile) {
+  temp_folder t;
+  const std::string path = (t.path / "part.bin").string();
+  std::ofstream(path, std::ios::binary) << std::string(200, 'x');
+  struct row {
+    std::uint64_t length, offset;
+    bool open;
+  } rows[] = {{100, 100, true}, {101, 100, false}, {200, 0, true}, {200, 1, false},
+              {0, 200, true},   {0, 201, false},   {1, ~0ull, false}, {~0ull, 1, false}};
+  for (const auto& r : rows) {
+    auto f = file_buffer::open_file_part(::open(path.c_str(), O_RDONLY | O_CLOEXEC), r.length, r.offset);
+    EXPECT_EQ(f->is_open(), r.open) << r.length << " at " << r.offset;
+    if (!r.open) continue;
+    EXPECT_EQ(f->position(), r.offset);
+    EXPECT_EQ(f->end_offset(), r.offset + r.length);
+  }
+}
+
 TEST(FileWriter, AnEarlyStopKeepsItsBytesAndAFailedWriteTakesTheFileAndItsFolder) {
   char pattern[] = "/tmp/tw-writer-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
