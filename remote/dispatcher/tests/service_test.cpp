@@ -68,6 +68,8 @@ TEST_F(ServiceTest, RequestsAndTheirResults) {
   const std::vector<row> rows = {
       {"solver path", 31, text_body(L"Tarnwell 2026_0"), 32, 0},
       {"other variable", 31, text_body(L"HOME_SECRET"), 32, 3},
+      {"a dispatcher setting", 31, text_body(L"link_timeout"), 32, 0},
+      {"an unset dispatcher setting", 31, text_body(L"cluster_job_template"), 32, 3},
       {"list", 35, text_body(L"sub"), 36, 0},
       {"list missing", 35, text_body(L"nope"), 36, 3},
       {"list ..", 35, text_body(L"sub/../.."), 36, 3},
