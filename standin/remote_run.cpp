@@ -272,7 +272,7 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   std::wstring line = L"/config:\"" + config_there + L"\" /processors:" + std::to_wstring(std::max(1, what.processors)) +
                       L" /host:" + platform::FromUtf8(what.host) + L" /port:" + std::to_wstring(what.port) +
                       L" /guid:" + guid_text;
-  DispatcherCreateNew launch{line,
+  DispatcherCreateNew_t<28> launch{line,
                              {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder), std::max(1, what.processors), 0},
                              platform::FromUtf8(dispatcher_settings::service_client_secret())};
   wire_frame f;
