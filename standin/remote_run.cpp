@@ -273,8 +273,9 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
                       L" /host:" + platform::FromUtf8(what.host) + L" /port:" + std::to_wstring(what.port) +
                       L" /guid:" + guid_text;
   DispatcherCreateNew_t<28> launch{line,
-                             {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder), std::max(1, what.processors), 0},
-                             platform::FromUtf8(dispatcher_settings::service_client_secret())};
+                                   {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder),
+                                    std::max(1, what.processors), 0},
+                                   platform::FromUtf8(dispatcher_settings::service_client_secret())};
   wire_frame f;
   DispatcherResult answer;
   if (!launcher->send(28, launch) || !launcher->receive(f, reply_ms) || f.id != 30 || !decode(f, answer))

@@ -77,14 +77,25 @@ std::wstring read_string(const wchar_t* name, std::wstring def) {
 std::wstring read_string_by_name(const std::wstring& name) {
   // The settings the dispatcher reads, and the name the solver path is asked for under; any
   // other name would let a peer read the whole environment of the service (its secret too).
-  static const wchar_t* const kNames[] = {
-      L"PortForStandAloneSolver", L"PathForStandAloneResults", L"run_mode",
-      L"thread_count",            L"link_timeout",             L"handshake_timeout",
-      L"buffer_size",             L"buffers_count",            L"buffers_per_connection",
-      L"max_calc_cores",          L"total_cores",              L"max_log_size",
-      L"ignore_disc_space",       L"disable_temp_clean",       L"cluster_name",
-      L"cluster_user",            L"cluster_job_template",     L"cluster_set_user_name",
-      L"DispatcherProxyHostname"};
+  static const wchar_t* const kNames[] = {L"PortForStandAloneSolver",
+                                          L"PathForStandAloneResults",
+                                          L"run_mode",
+                                          L"thread_count",
+                                          L"link_timeout",
+                                          L"handshake_timeout",
+                                          L"buffer_size",
+                                          L"buffers_count",
+                                          L"buffers_per_connection",
+                                          L"max_calc_cores",
+                                          L"total_cores",
+                                          L"max_log_size",
+                                          L"ignore_disc_space",
+                                          L"disable_temp_clean",
+                                          L"cluster_name",
+                                          L"cluster_user",
+                                          L"cluster_job_template",
+                                          L"cluster_set_user_name",
+                                          L"DispatcherProxyHostname"};
   if (name.empty()) return {};
   bool known = name == solver_path_name();
   for (const wchar_t* n : kNames) known = known || name == n;

@@ -469,7 +469,8 @@ double cpu_seconds(pid_t pid) {
 bool submit_queued(int port) {
   wire_client c;
   if (!c.connect("127.0.0.1", port)) return false;
-  DispatcherCreateNew_t<28> m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
+  DispatcherCreateNew_t<28> m{
+      L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
   if (!c.send(28, m)) return false;
   wire_frame f;
   DispatcherResult r;

@@ -96,7 +96,8 @@ DispatcherRemoteFilePath service_client::get_solver_path(const DispatcherQuerySo
   DispatcherRemoteFilePath reply;
   reply.path = dispatcher_settings::read_string_by_name(req.text);
   reply.result = reply.path.empty() ? kFailed : kDone;
-  if (reply.path.empty()) dlog(1, "[client:service] can't find solver path for " + platform::ToUtf8(req.text));
+  if (reply.path.empty())
+    dlog(1, "[client:service] can't find solver path for " + platform::ToUtf8(req.text));
   return reply;
 }
 
@@ -110,7 +111,8 @@ DispatcherRemoteFilePath service_client::create_remote_file(const DispatcherCopy
     std::string name;
     const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name, &created) : -1;
     if (dir < 0) throw cant_create_file();
-    writer = boost::make_shared<file_writer>(dir, name, display, req.size, !dispatcher_settings::ignore_disc_space());
+    writer = boost::make_shared<file_writer>(dir, name, display, req.size,
+                                             !dispatcher_settings::ignore_disc_space());
     // A failed write takes the file's folder too when nothing else is in it (never the
     // results folder itself).
     if (const auto slash = rel->rfind('/'); slash != std::string::npos) {
@@ -140,7 +142,8 @@ boost::shared_ptr<file_buffer> service_client::open_whole_file(const std::wstrin
   return file;
 }
 
-DispatcherResult service_client::get_file(const DispatcherGetFile& req, boost::shared_ptr<file_buffer>& file) {
+DispatcherResult service_client::get_file(const DispatcherGetFile& req,
+                                          boost::shared_ptr<file_buffer>& file) {
   file = open_whole_file(req.result == 0 ? req.path : std::wstring());
   return DispatcherResult{file->is_open() ? kDone : kFailed};
 }

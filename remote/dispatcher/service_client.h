@@ -50,14 +50,15 @@ class service_client : public boost::enable_shared_from_this<service_client> {
   ZNQCoreMessageUtils::DispatcherRemoteFilePath get_solver_path(
       const ZNQCoreMessageUtils::DispatcherQuerySolverPath& req);
   /// `writer` is the new file's writer, empty when it could not be made.
-  ZNQCoreMessageUtils::DispatcherRemoteFilePath create_remote_file(const ZNQCoreMessageUtils::DispatcherCopyFile& req,
-                                                                   boost::shared_ptr<file_writer>& writer);
+  ZNQCoreMessageUtils::DispatcherRemoteFilePath create_remote_file(
+      const ZNQCoreMessageUtils::DispatcherCopyFile& req, boost::shared_ptr<file_writer>& writer);
   /// `file` is the opened file (not open when it could not be).
   ZNQCoreMessageUtils::DispatcherResult get_file(const ZNQCoreMessageUtils::DispatcherGetFile& req,
                                                  boost::shared_ptr<file_buffer>& file);
-  ZNQCoreMessageUtils::DispatcherFileSize get_file_and_size(const ZNQCoreMessageUtils::DispatcherGetFileAndSize& req,
-                                                            boost::shared_ptr<file_buffer>& file);
-  ZNQCoreMessageUtils::DispatcherResult check_directory(const ZNQCoreMessageUtils::DispatcherCheckDirectory& req);
+  ZNQCoreMessageUtils::DispatcherFileSize get_file_and_size(
+      const ZNQCoreMessageUtils::DispatcherGetFileAndSize& req, boost::shared_ptr<file_buffer>& file);
+  ZNQCoreMessageUtils::DispatcherResult check_directory(
+      const ZNQCoreMessageUtils::DispatcherCheckDirectory& req);
   /// The answer to a client-state request: 68 queued, 58 known, 59 unknown.
   void client_state(const ZNQCoreMessageUtils::dispatcher_transfer_guid<71>& req, message_ptr& out);
   boost::shared_ptr<file_buffer> open_whole_file(const std::wstring& path);

@@ -139,12 +139,15 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
   // Held weakly by what waits on the connection's own context: at the end that context goes
   // after others, and the core's last holder would close their sockets with it.
   boost::weak_ptr<dispatcher> core = core_;
-  c->read_exact(frame->header(), kHeaderSize,
-                [c, frame, core](const boost::system::error_code& ec) { handle_read_header(ec, c, frame, core); });
+  c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
+    handle_read_header(ec, c, frame, core);
+  });
 }
 
-void tcp_server::handle_read_header(const boost::system::error_code& ec, const boost::shared_ptr<tcp_connection>& c,
-                                    const boost::shared_ptr<CMessage>& frame, const boost::weak_ptr<dispatcher>& core) {
+void tcp_server::handle_read_header(const boost::system::error_code& ec,
+                                    const boost::shared_ptr<tcp_connection>& c,
+                                    const boost::shared_ptr<CMessage>& frame,
+                                    const boost::weak_ptr<dispatcher>& core) {
   if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
   if (!is_valid_header(*frame)) {
     c->handshake_done();
@@ -157,12 +160,15 @@ void tcp_server::handle_read_header(const boost::system::error_code& ec, const b
     return dlog(1, c->name() + " initialization error: first frame of " + std::to_string(frame->size()) +
                        " bytes, more than " + std::to_string(kMaxFirstFrameBody));
   }
-  read_first_body(c, frame,
-                  [c, frame, core](const boost::system::error_code& e) { handle_read_body(e, c, frame, core); });
+  read_first_body(c, frame, [c, frame, core](const boost::system::error_code& e) {
+    handle_read_body(e, c, frame, core);
+  });
 }
 
-void tcp_server::handle_read_body(const boost::system::error_code& ec, const boost::shared_ptr<tcp_connection>& c,
-                                  const boost::shared_ptr<CMessage>& frame, const boost::weak_ptr<dispatcher>& core) {
+void tcp_server::handle_read_body(const boost::system::error_code& ec,
+                                  const boost::shared_ptr<tcp_connection>& c,
+                                  const boost::shared_ptr<CMessage>& frame,
+                                  const boost::weak_ptr<dispatcher>& core) {
   if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
   c->handshake_done();
   auto self = core.lock();

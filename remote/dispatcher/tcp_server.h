@@ -50,10 +50,14 @@ class tcp_server {
   // waits, longer while the shortage lasts.
   boost::asio::steady_timer backoff_timer_;
   // The first frame: its header, then its body, then the core.
-  static void handle_read_header(const boost::system::error_code& ec, const boost::shared_ptr<tcp_connection>& c,
-                                 const boost::shared_ptr<CMessage>& frame, const boost::weak_ptr<dispatcher>& core);
-  static void handle_read_body(const boost::system::error_code& ec, const boost::shared_ptr<tcp_connection>& c,
-                               const boost::shared_ptr<CMessage>& frame, const boost::weak_ptr<dispatcher>& core);
+  static void handle_read_header(const boost::system::error_code& ec,
+                                 const boost::shared_ptr<tcp_connection>& c,
+                                 const boost::shared_ptr<CMessage>& frame,
+                                 const boost::weak_ptr<dispatcher>& core);
+  static void handle_read_body(const boost::system::error_code& ec,
+                               const boost::shared_ptr<tcp_connection>& c,
+                               const boost::shared_ptr<CMessage>& frame,
+                               const boost::weak_ptr<dispatcher>& core);
   // One timer for the first frames of all new connections, the server's: they expire in
   // accept order.
   void start_handshake_timer(const boost::shared_ptr<tcp_connection>& c);

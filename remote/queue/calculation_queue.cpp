@@ -273,8 +273,8 @@ int read_finish_code(const std::wstring& folder, bool& exists) {
 
 std::shared_ptr<platform::core::IZNQCalculation> connect_calculation(const run_info& info) {
   auto* system = platform::core::ZNQInstance();
-  return system ? system->ConnectCalculation(platform::ToUtf8(info.computer_name), static_cast<unsigned>(info.port),
-                                             info.id)
+  return system ? system->ConnectCalculation(platform::ToUtf8(info.computer_name),
+                                             static_cast<unsigned>(info.port), info.id)
                 : nullptr;
 }
 

@@ -18,7 +18,6 @@
 #include <set>
 #include <thread>
 
-#include "wire/tests/dispatcher_fixture.h"
 #include "platform/registry/registry.h"
 #include "platform/testgroup/virtual_slot.h"
 #include "remote/dispatcher/buffer_pool.h"
@@ -34,6 +33,7 @@
 #include "remote/dispatcher/processor.h"
 #include "wire/connection.h"
 #include "wire/settings.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 
@@ -255,16 +255,12 @@ TEST(Connections, InterfaceSlotsInTheirFixedOrder) {
   // peer, close, the destructor's two entries, then send_file and resume_read.
   using tarnwell_test::VirtualSlot;
   const int base = VirtualSlot(&connection::name);
-  const std::pair<int, int> slots[] = {{VirtualSlot(&connection::write), 1},
-                                       {VirtualSlot(&connection::write_buffer), 2},
-                                       {VirtualSlot(&connection::post_message), 3},
-                                       {VirtualSlot(&connection::start), 4},
-                                       {VirtualSlot(&connection::set_controller), 5},
-                                       {VirtualSlot(&connection::set_peer), 6},
-                                       {VirtualSlot(&connection::peer), 7},
-                                       {VirtualSlot(&connection::close), 8},
-                                       {VirtualSlot(&connection::send_file), 11},
-                                       {VirtualSlot(&connection::resume_read), 12}};
+  const std::pair<int, int> slots[] = {
+      {VirtualSlot(&connection::write), 1},          {VirtualSlot(&connection::write_buffer), 2},
+      {VirtualSlot(&connection::post_message), 3},   {VirtualSlot(&connection::start), 4},
+      {VirtualSlot(&connection::set_controller), 5}, {VirtualSlot(&connection::set_peer), 6},
+      {VirtualSlot(&connection::peer), 7},           {VirtualSlot(&connection::close), 8},
+      {VirtualSlot(&connection::send_file), 11},     {VirtualSlot(&connection::resume_read), 12}};
   for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
   // The holders and the controller: their operations first, the destructor last (the slot
   // reader counts from after a leading destructor, so the first two entries read -2 and -1).
@@ -280,15 +276,12 @@ TEST(Launcher, InterfaceSlotsInTheirFixedOrder) {
   // launcher's own questions.
   using tarnwell_test::VirtualSlot;
   const int base = VirtualSlot(&client_launcher::launch);
-  const std::pair<int, int> slots[] = {{VirtualSlot(&client_launcher::start), 1},
-                                       {VirtualSlot(&client_launcher::terminate), 2},
-                                       {VirtualSlot(&client_launcher::suspend), 3},
-                                       {VirtualSlot(&client_launcher::resume), 4},
-                                       {VirtualSlot(&client_launcher::knows), 7},
-                                       {VirtualSlot(&client_launcher::recorded_at_start), 8},
-                                       {VirtualSlot(&client_launcher::can_launch), 9},
-                                       {VirtualSlot(&client_launcher::launch_refusal), 10},
-                                       {VirtualSlot(&client_launcher::stop), 11}};
+  const std::pair<int, int> slots[] = {
+      {VirtualSlot(&client_launcher::start), 1},      {VirtualSlot(&client_launcher::terminate), 2},
+      {VirtualSlot(&client_launcher::suspend), 3},    {VirtualSlot(&client_launcher::resume), 4},
+      {VirtualSlot(&client_launcher::knows), 7},      {VirtualSlot(&client_launcher::recorded_at_start), 8},
+      {VirtualSlot(&client_launcher::can_launch), 9}, {VirtualSlot(&client_launcher::launch_refusal), 10},
+      {VirtualSlot(&client_launcher::stop), 11}};
   for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
 }
 
@@ -611,7 +604,7 @@ TEST(FileBuffer, APartIsOpenOnlyWhenItLiesInsideTheFile) {
   struct row {
     std::uint64_t length, offset;
     bool open;
-  } rows[] = {{100, 100, true}, {101, 100, false}, {200, 0, true}, {200, 1, false},
+  } rows[] = {{100, 100, true}, {101, 100, false}, {200, 0, true},    {200, 1, false},
               {0, 200, true},   {0, 201, false},   {1, ~0ull, false}, {~0ull, 1, false}};
   for (const auto& r : rows) {
     auto f = file_buffer::open_file_part(::open(path.c_str(), O_RDONLY | O_CLOEXEC), r.length, r.offset);
