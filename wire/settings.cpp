@@ -173,6 +173,17 @@ int total_cores() { return read_int(L"total_cores", machine_threads()); }
 int max_log_size() { return read_int(L"max_log_size", 1); }
 bool ignore_disc_space() { return read_int(L"ignore_disc_space", 0) != 0; }
 bool disable_temp_clean() { return read_int(L"disable_temp_clean", 0) != 0; }
+std::wstring cluster_name() {
+  // The computer's name is kept from the first call; the setting is read at every call.
+  static const std::wstring computer = [] {
+    char name[256] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 ? platform::FromUtf8(name) : std::wstring();
+  }();
+  return read_string(L"cluster_name", computer);
+}
+std::wstring cluster_user() { return read_string(L"cluster_user", L""); }
+std::wstring cluster_job_template() { return read_string(L"cluster_job_template", L""); }
+bool cluster_set_user_name() { return read_int(L"cluster_set_user_name", 0) > 0; }
 std::wstring proxy_hostname() { return read_string(L"DispatcherProxyHostname", L""); }
 
 std::string bind_address() { return platform::ToUtf8(read_string(L"bind_address", L"127.0.0.1")); }

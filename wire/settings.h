@@ -50,6 +50,14 @@ int total_cores();
 int max_log_size();
 bool ignore_disc_space();
 bool disable_temp_clean();
+/// HPC head node (`cluster_name`); default this computer's name, found once per process.
+std::wstring cluster_name();
+/// User that cluster jobs run as unless `cluster_set_user_name` (`cluster_user`, default empty).
+std::wstring cluster_user();
+/// Job template of cluster jobs (`cluster_job_template`, default empty).
+std::wstring cluster_job_template();
+/// Whether cluster jobs run as the client's own user: the number is above 0.
+bool cluster_set_user_name();
 std::wstring proxy_hostname();
 
 /// Address the server listens on (`bind_address`, default the loopback address).

@@ -88,6 +88,33 @@ TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
   ::unsetenv("link_timeout");
 }
 
+TEST(Settings, ClusterSettings) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  ::unsetenv("cluster_name");
+  EXPECT_EQ(dispatcher_settings::cluster_name(), platform::FromUtf8(host));
+  ::setenv("cluster_name", "", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_name(), L"");  // set but empty: empty, not the computer's name
+  ::setenv("cluster_name", "head-1", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_name(), L"head-1");
+  ::unsetenv("cluster_name");
+  const std::pair<const char*, bool> flags[] = {{"-1", false}, {"0", false}, {"1", true}, {"7", true}, {"yes", false}};
+  for (const auto& [text, expected] : flags) {
+    ::setenv("cluster_set_user_name", text, 1);
+    EXPECT_EQ(dispatcher_settings::cluster_set_user_name(), expected) << text;
+  }
+  ::unsetenv("cluster_set_user_name");
+  EXPECT_FALSE(dispatcher_settings::cluster_set_user_name());
+  ::setenv("cluster_user", "runner", 1);
+  ::setenv("cluster_job_template", "Nightly", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_user(), L"runner");
+  EXPECT_EQ(dispatcher_settings::cluster_job_template(), L"Nightly");
+  ::unsetenv("cluster_user");
+  ::unsetenv("cluster_job_template");
+  EXPECT_EQ(dispatcher_settings::cluster_user(), L"");
+  EXPECT_EQ(dispatcher_settings::cluster_job_template(), L"");
+}
+
 TEST(Settings, LinkPeriodIsTheSettingInSecondsAndNeverZeroOrLess) {
   const std::pair<int, long> cases[] = {{60, 60}, {1, 1}, {9, 9}, {3600, 3600}, {0, 60}, {-1, 60}, {-30, 60}};
   for (const auto& [setting, seconds] : cases)
