@@ -133,7 +133,7 @@ int NoticeAbout(const wire_frame& f, const GUID& guid) {
     dispatcher_client_info info;
     if (decode(f, info) && info.client == guid) return f.id;
   } else if (f.id == kClientGone) {
-    dispatcher_transfer_guid g;
+    dispatcher_transfer_guid<59> g;
     if (decode(f, g) && g.client == guid) return f.id;
   }
   return 0;
@@ -272,9 +272,10 @@ std::shared_ptr<RemoteRun> RemoteRun::Launch(const RemoteLaunch& what, EndHandle
   std::wstring line = L"/config:\"" + config_there + L"\" /processors:" + std::to_wstring(std::max(1, what.processors)) +
                       L" /host:" + platform::FromUtf8(what.host) + L" /port:" + std::to_wstring(what.port) +
                       L" /guid:" + guid_text;
-  DispatcherCreateNew launch{line,
-                             {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder), std::max(1, what.processors), 0},
-                             platform::FromUtf8(dispatcher_settings::service_client_secret())};
+  DispatcherCreateNew_t<28> launch{line,
+                                   {what.guid, platform::FromUtf8(UserName()), platform::WidePath(folder),
+                                    std::max(1, what.processors), 0},
+                                   platform::FromUtf8(dispatcher_settings::service_client_secret())};
   wire_frame f;
   DispatcherResult answer;
   if (!launcher->send(28, launch) || !launcher->receive(f, reply_ms) || f.id != 30 || !decode(f, answer))
@@ -473,7 +474,7 @@ bool RemoteRun::Resubscribe(bool& ended) {
     if (monitor && Subscribe(*monitor, what_.guid, reply_ms, seen)) {
       // What became of the run meanwhile: still queued, running, or gone.
       auto service = OpenServiceClient(what_.host, what_.port, error);
-      dispatcher_transfer_guid req{what_.guid};
+      dispatcher_transfer_guid<71> req{what_.guid};
       wire_frame f;
       if (service && service->send(71, req) && service->receive(f, reply_ms)) {
         const int state = NoticeAbout(f, what_.guid);

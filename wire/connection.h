@@ -39,8 +39,6 @@ class connection {
   virtual std::size_t write_buffer(const shared_bytes& data) = 0;
   /// Queues a whole frame object.
   virtual void post_message(const boost::shared_ptr<CMessage>& frame) = 0;
-  /// Queues the bytes of an open file after everything queued before.
-  virtual void send_file(const boost::shared_ptr<file_buffer>& file) = 0;
   /// Begins the connection's work (reading) once it has a controller and maybe a peer.
   virtual void start() = 0;
   virtual void set_controller(const boost::weak_ptr<controller>& c) = 0;
@@ -49,9 +47,12 @@ class connection {
   virtual boost::shared_ptr<connection> peer() = 0;
   /// Ends the connection; safe against concurrent writes and repeated calls.
   virtual void close() = 0;
+  virtual ~connection() = default;
+  // The file service's downloads and the relay's resuming follow the destructor.
+  /// Queues the bytes of an open file after everything queued before.
+  virtual void send_file(const boost::shared_ptr<file_buffer>& file) = 0;
   /// Called by the peer when its send queue has room again (a stopped reader resumes).
   virtual void resume_read() {}
-  virtual ~connection() = default;
 };
 using connection_ptr = boost::shared_ptr<connection>;
 

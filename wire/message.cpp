@@ -162,7 +162,7 @@ bool DispatcherGetFilePart::serialize(CZNQBasicArchive& a) {
   return a.serialize(path) && a.serialize(offset, true) && a.serialize(length, true);
 }
 
-bool DispatcherTasks::serialize(CZNQBasicArchive& a) {
+bool dispatcher_task_list::serialize(CZNQBasicArchive& a) {
   std::uint64_t count = tasks.size();
   if (!a.serialize(count, true)) return false;
   if (!a.IsStoring()) {

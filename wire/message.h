@@ -89,6 +89,11 @@ struct dispatcher_client_info {
   bool serialize(CZNQBasicArchive& a);
 };
 
+/// Message 58, to monitors: a client was started.
+using DispatcherClientStart = dispatcher_client_info;
+/// Message 68, to monitors: a launch was queued.
+using DispatcherClientAddedToQueue = dispatcher_client_info;
+
 /// First message 28 or 47: command line and the client record, then (optional, after the
 /// record; clients that need none leave it out) the secret of `service_client_secret`.
 struct DispatcherCreateNew {
@@ -97,6 +102,10 @@ struct DispatcherCreateNew {
   std::wstring secret;
   bool serialize(CZNQBasicArchive& a);
 };
+
+/// The first messages 28 and 47 by their id: one body for both.
+template <std::int32_t N>
+using DispatcherCreateNew_t = DispatcherCreateNew;
 
 /// First message 29: client GUID and two texts (the first carries a service client's secret).
 struct DispatcherConnectToExisting {
@@ -118,16 +127,35 @@ struct DispatcherResult {
   bool serialize(CZNQBasicArchive& a) { return a.serialize(result); }
 };
 
-/// One GUID (ids 43, 44, 52, 53, 59, 71).
-struct dispatcher_transfer_guid {
+/// One GUID: the body of ids 43, 44, 52, 53, 59 and 71 (read as this where the id decides later).
+struct guid_message {
   GUID client{};
   bool serialize(CZNQBasicArchive& a) { return a.serialize(client); }
 };
+/// The GUID messages by their id: one body for all.
+template <std::int32_t N>
+using dispatcher_transfer_guid = guid_message;
 
 /// One text (requests 31, 35, 37, 41, 54).
 struct text_request {
   std::wstring text;
   bool serialize(CZNQBasicArchive& a) { return a.serialize(text); }
+};
+// The requests whose body is one text: one body, one serialize, a name for each request.
+/// Request 31: the name the solver path is asked for under.
+using DispatcherQuerySolverPath = text_request;
+/// Request 35: the folder to list.
+using DispatcherGetFileList = text_request;
+/// Request 37: the folder to remove.
+using DispatcherDeleteDirectory = text_request;
+/// Request 41: the folder to test for writing.
+using DispatcherCheckDirectory = text_request;
+/// Request 54: the file to send with its size.
+using DispatcherGetFileAndSize = text_request;
+
+/// Message 42, no body: asks the solver for one more data connection.
+struct SolverConnectToServer {
+  bool serialize(CZNQBasicArchive&) { return true; }
 };
 
 /// Result and, when 0, a text (reply 32; request 34 with result preset to 3).
@@ -216,11 +244,14 @@ struct DispatcherGetFilePart {
   bool serialize(CZNQBasicArchive& a);
 };
 
-/// Reply 67.
-struct DispatcherTasks {
+/// The waiting launches, in queue order.
+struct dispatcher_task_list {
   std::vector<dispatcher_client_info> tasks;
   bool serialize(CZNQBasicArchive& a);
 };
+/// Reply 67 by its id.
+template <std::int32_t N>
+using DispatcherTasks = dispatcher_task_list;
 
 /// Request and monitor message 70.
 struct DispatcherQueueRearrange {

@@ -75,20 +75,41 @@ std::wstring read_string(const wchar_t* name, std::wstring def) {
 }
 
 std::wstring read_string_by_name(const std::wstring& name) {
-  // Any other name would let a peer read the whole environment of the service.
-  if (name.empty() || name != solver_path_name()) return {};
+  // The settings the dispatcher reads, and the name the solver path is asked for under; any
+  // other name would let a peer read the whole environment of the service (its secret too).
+  static const wchar_t* const kNames[] = {L"PortForStandAloneSolver",
+                                          L"PathForStandAloneResults",
+                                          L"run_mode",
+                                          L"thread_count",
+                                          L"link_timeout",
+                                          L"handshake_timeout",
+                                          L"buffer_size",
+                                          L"buffers_count",
+                                          L"buffers_per_connection",
+                                          L"max_calc_cores",
+                                          L"total_cores",
+                                          L"max_log_size",
+                                          L"ignore_disc_space",
+                                          L"disable_temp_clean",
+                                          L"cluster_name",
+                                          L"cluster_user",
+                                          L"cluster_job_template",
+                                          L"cluster_set_user_name",
+                                          L"DispatcherProxyHostname"};
+  if (name.empty()) return {};
+  bool known = name == solver_path_name();
+  for (const wchar_t* n : kNames) known = known || name == n;
+  if (!known) return {};
   return read_string(name.c_str(), L"");
 }
 
 int machine_threads() {
-  // Counted once: the count is read from a system file, and a machine does not change its
-  // processors while a program runs.
-  static const int threads = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
-  }();
-  return threads;
+  // Asked at every call, as every other setting is read.
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
 }
+
+std::wstring to_long_path(std::wstring path) { return path; }
 
 int port() { return read_int(L"PortForStandAloneSolver", 30951); }
 
@@ -104,7 +125,7 @@ std::string results_folder() {
   std::filesystem::path p = std::filesystem::weakly_canonical(value, ec);
   std::string out = ec ? value : p.string();
   while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;
+  return out;  // its long-path form (`to_long_path`) is the path itself here
 }
 
 std::string port_problem() {
@@ -152,6 +173,17 @@ int total_cores() { return read_int(L"total_cores", machine_threads()); }
 int max_log_size() { return read_int(L"max_log_size", 1); }
 bool ignore_disc_space() { return read_int(L"ignore_disc_space", 0) != 0; }
 bool disable_temp_clean() { return read_int(L"disable_temp_clean", 0) != 0; }
+std::wstring cluster_name() {
+  // The computer's name is kept from the first call; the setting is read at every call.
+  static const std::wstring computer = [] {
+    char name[256] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 ? platform::FromUtf8(name) : std::wstring();
+  }();
+  return read_string(L"cluster_name", computer);
+}
+std::wstring cluster_user() { return read_string(L"cluster_user", L""); }
+std::wstring cluster_job_template() { return read_string(L"cluster_job_template", L""); }
+bool cluster_set_user_name() { return read_int(L"cluster_set_user_name", 0) > 0; }
 std::wstring proxy_hostname() { return read_string(L"DispatcherProxyHostname", L""); }
 
 std::string bind_address() { return platform::ToUtf8(read_string(L"bind_address", L"127.0.0.1")); }

@@ -20,8 +20,9 @@ std::optional<int> parse_whole_number(const std::wstring& text);
 int read_int(const wchar_t* name, int def);
 /// Text reader: the text as set (even empty), else `def`.
 std::wstring read_string(const wchar_t* name, std::wstring def);
-/// Text of a setting named at run time, for the solver-path query. Only the solver-path name
-/// (`solver_path_name`) is answered; any other name gives an empty text.
+/// Text of a setting named at run time, for the solver-path query: the settings the dispatcher
+/// reads (`PortForStandAloneSolver` to `DispatcherProxyHostname`) and the solver-path name
+/// (`solver_path_name`) are answered, unset as an empty text; any other name gives an empty text.
 std::wstring read_string_by_name(const std::wstring& name);
 
 int port();
@@ -49,6 +50,14 @@ int total_cores();
 int max_log_size();
 bool ignore_disc_space();
 bool disable_temp_clean();
+/// HPC head node (`cluster_name`); default this computer's name, found once per process.
+std::wstring cluster_name();
+/// User that cluster jobs run as unless `cluster_set_user_name` (`cluster_user`, default empty).
+std::wstring cluster_user();
+/// Job template of cluster jobs (`cluster_job_template`, default empty).
+std::wstring cluster_job_template();
+/// Whether cluster jobs run as the client's own user: the number is above 0.
+bool cluster_set_user_name();
 std::wstring proxy_hostname();
 
 /// Address the server listens on (`bind_address`, default the loopback address).
@@ -67,7 +76,10 @@ std::wstring solver_path_name();
 /// (`stall_timeout`, default 120).
 int stall_timeout();
 
-/// Number of usable hardware threads.
+/// Number of usable hardware threads, asked of the system at every call.
 int machine_threads();
+/// The long-path form of a path: on this platform the path as it is (no length limit of the
+/// system needs a prefix).
+std::wstring to_long_path(std::wstring path);
 
 }  // namespace dispatcher_settings

@@ -177,7 +177,7 @@ void BM_ClusterQueue(benchmark::State& state) {
         state.SkipWithError("the dispatcher did not start");
         return;
       }
-      DispatcherCreateNew launch{L"bench", {g, L"bench", L"", 0, 0}, L""};
+      DispatcherCreateNew_t<28> launch{L"bench", {g, L"bench", L"", 0, 0}, L""};
       c->send(28, launch);
       wire_frame f;
       c->receive(f);
@@ -196,7 +196,7 @@ void BM_ClusterQueue(benchmark::State& state) {
         decode(f, info);
         g = info.client;
       } else if (f.id == 59) {
-        dispatcher_transfer_guid t;
+        dispatcher_transfer_guid<59> t;
         decode(f, t);
         g = t.client;
       } else {

@@ -338,7 +338,7 @@ struct dispatcher_pair {
     if (!client.receive(f) || !decode(f, r) || r.result != kDone) return false;
     if (!control.receive(f) || f.id != 42) return false;
     if (!data.connect("127.0.0.1", port)) return false;
-    dispatcher_transfer_guid t{g};
+    dispatcher_transfer_guid<44> t{g};
     return data.send(44, t);
   }
 };
@@ -360,7 +360,7 @@ void relay_run(benchmark::State& state, bool through_dispatcher) {
     if (!d->ready) return state.SkipWithError("the dispatcher did not start");
     const GUID g = platform::NewGuid();
     control.connect("127.0.0.1", d->port);
-    dispatcher_transfer_guid t{g};
+    dispatcher_transfer_guid<43> t{g};
     control.send(43, t);
     // The first client is answered "no client" until the dispatcher has read the 43: it asks
     // again until the pairing is made.
@@ -469,7 +469,8 @@ double cpu_seconds(pid_t pid) {
 bool submit_queued(int port) {
   wire_client c;
   if (!c.connect("127.0.0.1", port)) return false;
-  DispatcherCreateNew m{L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
+  DispatcherCreateNew_t<28> m{
+      L"solver /seconds:1 /processors:1", {platform::NewGuid(), L"b", L"", 0, 0}, L""};
   if (!c.send(28, m)) return false;
   wire_frame f;
   DispatcherResult r;
@@ -495,7 +496,7 @@ void BM_LaunchSubmissions_100Clients(benchmark::State& state) {
   {
     wire_client c;
     c.connect("127.0.0.1", d->port);
-    DispatcherCreateNew m{L"solver /seconds:600 /processors:1", {holder, L"b", L"", 0, 0}, L""};
+    DispatcherCreateNew_t<28> m{L"solver /seconds:600 /processors:1", {holder, L"b", L"", 0, 0}, L""};
     c.send(28, m);
     wire_frame f;
     DispatcherResult r;

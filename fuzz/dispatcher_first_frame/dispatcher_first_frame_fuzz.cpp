@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
-      ZNQCoreMessageUtils::dispatcher_transfer_guid g;
+      ZNQCoreMessageUtils::guid_message g;
       if (read_body(m, g)) CheckRoundTrip(g);
     }
   }

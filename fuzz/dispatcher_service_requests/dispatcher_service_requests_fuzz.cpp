@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 7:
       // Replies as a client reads them.
       decode<DispatcherFileList>(m);
-      decode<DispatcherTasks>(m);
+      decode<DispatcherTasks<67>>(m);
       decode<DispatcherSystemInfo>(m);
       break;
     case 8:
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       decode<DispatcherResult>(m);
       break;
     default:
-      decode<dispatcher_transfer_guid>(m);
+      decode<guid_message>(m);
       decode<dispatcher_client_info>(m);
   }
   return 0;

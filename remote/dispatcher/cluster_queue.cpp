@@ -55,9 +55,9 @@ cluster_config cluster_config::from_settings() {
   c.results_folder = dispatcher_settings::results_folder();
   c.config_folder = setting(L"cluster_config_folder", "/etc/tarnwell/dispatcher");
   c.solver_program = dispatcher_settings::solver_program();
-  c.job_template = setting(L"cluster_job_template");
+  c.job_template = platform::ToUtf8(dispatcher_settings::cluster_job_template());
   c.job_options = setting(L"cluster_job_options");
-  c.run_as_user = setting(L"cluster_user");
+  c.run_as_user = platform::ToUtf8(dispatcher_settings::cluster_user());
   c.effective_uid = ::geteuid();
   const int poll = dispatcher_settings::read_int(L"cluster_poll_interval", 5000);
   c.poll_interval = std::chrono::milliseconds(poll >= 100 ? poll : 100);

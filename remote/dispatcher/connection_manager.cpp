@@ -18,7 +18,10 @@ bool usable(const connection_ptr& c) { return c != nullptr; }
 }  // namespace
 
 connection_manager::connection_manager()
-    : connect_request_(create_dispatcher_message(dispatcher_message_tag(), 42)) {}
+    : connect_request_([] {
+        ZNQCoreMessageUtils::SolverConnectToServer request;
+        return make_frame(42, request);
+      }()) {}
 
 void connection_manager::add_remote_connection(const connection_ptr& c) {
   connection_ptr partner;

@@ -270,7 +270,7 @@ void dispatcher::on_first_message(const connection_ptr& c, const message_ptr& fr
       return;
     }
     if (id == 43 || id == 44) {
-      dispatcher_transfer_guid m;
+      guid_message m;
       read_body(*frame, m);
       client_data d;
       const bool known = tasks_->get(m.client, d);

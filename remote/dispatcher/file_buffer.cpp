@@ -31,7 +31,8 @@ boost::shared_ptr<file_buffer> file_buffer::from_fd(int fd) {
   return b;
 }
 
-boost::shared_ptr<file_buffer> file_buffer::from_fd_part(int fd, std::uint64_t offset, std::uint64_t length) {
+boost::shared_ptr<file_buffer> file_buffer::open_file_part(int fd, std::uint64_t length,
+                                                           std::uint64_t offset) {
   boost::shared_ptr<file_buffer> b(new file_buffer);
   if (fd < 0) return b;
   struct stat st {};

@@ -25,9 +25,10 @@ class file_buffer {
   static boost::shared_ptr<file_buffer> open_file(const std::string& path);
   /// Takes an open descriptor of a regular file (whole file); closes it on destruction.
   static boost::shared_ptr<file_buffer> from_fd(int fd);
-  /// Bytes [offset, offset + length) of the descriptor's file; not open when the range does
-  /// not lie inside the file (overflow included) or the size cannot be read.
-  static boost::shared_ptr<file_buffer> from_fd_part(int fd, std::uint64_t offset, std::uint64_t length);
+  /// Bytes [offset, offset + length) of the descriptor's file (opened beneath the results
+  /// folder by the caller); not open when the range does not lie inside the file (overflow
+  /// included) or the size cannot be read.
+  static boost::shared_ptr<file_buffer> open_file_part(int fd, std::uint64_t length, std::uint64_t offset);
 
   bool is_open() const { return fd_ >= 0; }
   int handle() const { return fd_; }

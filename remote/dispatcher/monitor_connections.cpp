@@ -33,24 +33,25 @@ void monitor_connections::broadcast(const message_ptr& frame) {
   for (const auto& c : monitors_) send_message(c, frame);
 }
 
+template <class Message>
 static message_ptr info_frame(int id, const GUID& client, const std::wstring& name, const std::wstring& info,
                               int cores, int job = 0) {
-  ZNQCoreMessageUtils::dispatcher_client_info rec{client, name, info, cores, job};
+  Message rec{client, name, info, cores, job};
   return make_frame(id, rec);
 }
 
 void monitor_connections::send_client_started(const GUID& client, const std::wstring& name,
                                               const std::wstring& info, int cores, int job) {
-  broadcast(info_frame(58, client, name, info, cores, job));
+  broadcast(info_frame<ZNQCoreMessageUtils::DispatcherClientStart>(58, client, name, info, cores, job));
 }
 
 void monitor_connections::send_client_queued(const GUID& client, const std::wstring& name,
                                              const std::wstring& info, int cores) {
-  broadcast(info_frame(68, client, name, info, cores));
+  broadcast(info_frame<ZNQCoreMessageUtils::DispatcherClientAddedToQueue>(68, client, name, info, cores));
 }
 
 void monitor_connections::send_client_removed(const GUID& client) {
-  ZNQCoreMessageUtils::dispatcher_transfer_guid g{client};
+  ZNQCoreMessageUtils::dispatcher_transfer_guid<59> g{client};
   broadcast(make_frame(59, g));
 }
 

@@ -176,7 +176,8 @@ std::vector<journal_record> process_launcher::snapshot() {
   return out;
 }
 
-void process_launcher::record(std::int32_t op, const client_pid& rec, const std::function<void()>& visible) {
+void process_launcher::record_change(std::int32_t op, const client_pid& rec,
+                                     const std::function<void()>& visible) {
   journal_record payload;
   if (op == 0) {
     payload = encode(rec);
@@ -299,7 +300,7 @@ void process_launcher::start(ended_callback on_ended) {
     for (const auto& g : unstarted) spawn(g);
   }
   for (const auto& g : dead) report(g);
-  thread_ = std::thread([this] { watch(); });
+  thread_ = std::thread([this] { watch_processes(); });
 }
 
 bool process_launcher::has_marker(const GUID& client) const {
@@ -337,7 +338,7 @@ void process_launcher::launch(const GUID& client, const std::wstring& command_li
   // The launch is recorded before the process exists (write-ahead), so that a crash in
   // between is resolved at the next start: made then if it never ran, never made twice.
   entries_.push_back({client_pid{client, 0, 0, command_line}, -1});
-  record(0, entries_.back().rec);
+  record_change(0, entries_.back().rec);
   if (committed) committed();
   platform::files::CrashPoint("before_spawn");
   spawn(client);
@@ -413,7 +414,7 @@ void process_launcher::spawn(const GUID& client) {
         entries_.erase(it);
         break;
       }
-    record(1, gone);
+    record_change(1, gone);
     if (pid > 0) ::waitpid(pid, nullptr, 0);
     report(client);
     return;
@@ -432,7 +433,7 @@ void process_launcher::spawn(const GUID& client) {
     ::close(go[1]);
     go[1] = -1;
   };
-  record(0, e.rec, release);
+  record_change(0, e.rec, release);
   if (go[1] >= 0) release();
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -440,7 +441,7 @@ void process_launcher::spawn(const GUID& client) {
   ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev);
 }
 
-void process_launcher::watch() {
+void process_launcher::watch_processes() {
   epoll_event events[64];
   while (!stopping_) {
     const int n = ::epoll_wait(epoll_fd_, events, 64, -1);
@@ -452,30 +453,30 @@ void process_launcher::watch() {
       const int fd = events[i].data.fd;
       if (fd == wake_fd_) continue;
       GUID ended{};
-      bool found = false;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-          if (it->pidfd != fd) continue;
-          ended = it->rec.client;
-          client_pid rec = it->rec;
-          ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
-          siginfo_t info{};
-          // Our own children are reaped here; an adopted process belongs to another parent.
-          ::waitid(static_cast<idtype_t>(3) /* P_PIDFD */, static_cast<id_t>(fd), &info, WEXITED | WNOHANG);
-          ::close(fd);
-          entries_.erase(it);
-          // The end is recorded first; the marker goes after it (a kill between leaves a
-          // marker without a record, which the next start removes).
-          record(1, rec);
-          drop_marker(rec.client);
-          found = true;
-          break;
-        }
-      }
-      if (found) report(ended);
+      if (reap_exited(fd, ended)) report(ended);
     }
   }
+}
+
+bool process_launcher::reap_exited(int pidfd, GUID& ended) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->pidfd != pidfd) continue;
+    ended = it->rec.client;
+    client_pid rec = it->rec;
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, pidfd, nullptr);
+    siginfo_t info{};
+    // Our own children are reaped here; an adopted process belongs to another parent.
+    ::waitid(static_cast<idtype_t>(3) /* P_PIDFD */, static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG);
+    ::close(pidfd);
+    entries_.erase(it);
+    // The end is recorded first; the marker goes after it (a kill between leaves a
+    // marker without a record, which the next start removes).
+    record_change(1, rec);
+    drop_marker(rec.client);
+    return true;
+  }
+  return false;
 }
 
 bool process_launcher::signal(const GUID& client, int sig) {

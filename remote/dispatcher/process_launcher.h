@@ -20,17 +20,19 @@
 class client_launcher {
  public:
   using ended_callback = std::function<void(const GUID& client)>;
-  /// Installs the end callback, adopts or reports the processes of the previous run.
-  virtual void start(ended_callback on_ended) = 0;
   /// Starts the solver for `client` with the arguments of `command_line`; `committed` runs
   /// once the launch is durably recorded, before the process exists. A launch that cannot
   /// start is reported through the end callback before this returns.
   virtual void launch(const GUID& client, const std::wstring& command_line,
                       const std::function<void()>& committed = {}) = 0;
+  /// Installs the end callback, adopts or reports the processes of the previous run.
+  virtual void start(ended_callback on_ended) = 0;
   /// Ends the client's process; true when one was found and signalled.
   virtual bool terminate(const GUID& client) = 0;
   virtual void suspend(const GUID& client) = 0;
   virtual void resume(const GUID& client) = 0;
+  virtual ~client_launcher() = default;
+  // The launcher's own questions and its end follow the five operations.
   /// True when a process of the client is recorded.
   virtual bool knows(const GUID& client) = 0;
   /// True when the client's launch was in the launcher's store when this run began (it has
@@ -43,13 +45,12 @@ class client_launcher {
   virtual std::string launch_refusal() const { return {}; }
   /// Ends the reporting of process ends: once this returns the end callback is not called.
   virtual void stop() {}
-  virtual ~client_launcher() = default;
 };
 
 class dummy_launcher : public client_launcher {
  public:
-  void start(ended_callback) override {}
   void launch(const GUID&, const std::wstring&, const std::function<void()>&) override {}
+  void start(ended_callback) override {}
   bool terminate(const GUID&) override { return false; }
   void suspend(const GUID&) override {}
   void resume(const GUID&) override {}
@@ -75,10 +76,9 @@ class process_launcher : public client_launcher {
   /// `program` is the solver executable (empty: every launch is refused).
   process_launcher(const std::string& folder, const std::string& program, int max_log_size);
   ~process_launcher() override;
-  void stop() override;
-  void start(ended_callback on_ended) override;
   void launch(const GUID& client, const std::wstring& command_line,
               const std::function<void()>& committed = {}) override;
+  void start(ended_callback on_ended) override;
   bool terminate(const GUID& client) override;
   void suspend(const GUID& client) override;
   void resume(const GUID& client) override;
@@ -88,6 +88,7 @@ class process_launcher : public client_launcher {
   std::string launch_refusal() const override {
     return program_.empty() ? "no solver program is configured (setting solver_program)" : std::string();
   }
+  void stop() override;
   std::size_t running();
 
  private:
@@ -95,13 +96,16 @@ class process_launcher : public client_launcher {
     client_pid rec;
     int pidfd = -1;
   };
-  void watch();
+  void watch_processes();
+  // The process behind `pidfd` has ended: its entry goes, recorded; true (and its client in
+  // `ended`) when it was one of ours.
+  bool reap_exited(int pidfd, GUID& ended);
   void spawn(const GUID& client);  // mutex held; the client's entry is recorded
   bool has_marker(const GUID& client) const;
   void drop_marker(const GUID& client);
-  void record(std::int32_t op, const client_pid& rec,
-              const std::function<void()>& visible = {});  // mutex held
-  std::vector<journal_record> snapshot();                  // mutex held
+  void record_change(std::int32_t op, const client_pid& rec,
+                     const std::function<void()>& visible = {});  // mutex held
+  std::vector<journal_record> snapshot();                         // mutex held
   bool signal(const GUID& client, int sig);
   void report(const GUID& client);
 

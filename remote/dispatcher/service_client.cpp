@@ -92,6 +92,125 @@ int service_client::open_read(const std::wstring& path, std::string& display) {
   return open_beneath(root_fd_, *rel, O_RDONLY);
 }
 
+DispatcherRemoteFilePath service_client::get_solver_path(const DispatcherQuerySolverPath& req) {
+  DispatcherRemoteFilePath reply;
+  reply.path = dispatcher_settings::read_string_by_name(req.text);
+  reply.result = reply.path.empty() ? kFailed : kDone;
+  if (reply.path.empty())
+    dlog(1, "[client:service] can't find solver path for " + platform::ToUtf8(req.text));
+  return reply;
+}
+
+DispatcherRemoteFilePath service_client::create_remote_file(const DispatcherCopyFile& req,
+                                                            boost::shared_ptr<file_writer>& writer) {
+  DispatcherRemoteFilePath reply;
+  auto rel = normalize_request_path(req.path);
+  const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(req.path);
+  std::vector<std::string> created;
+  try {
+    std::string name;
+    const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name, &created) : -1;
+    if (dir < 0) throw cant_create_file();
+    writer = boost::make_shared<file_writer>(dir, name, display, req.size,
+                                             !dispatcher_settings::ignore_disc_space());
+    // A failed write takes the file's folder too when nothing else is in it (never the
+    // results folder itself).
+    if (const auto slash = rel->rfind('/'); slash != std::string::npos) {
+      const std::string folder = rel->substr(0, slash);
+      const auto root = std::shared_ptr<int>(new int(::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0)), [](int* fd) {
+        if (*fd >= 0) ::close(*fd);
+        delete fd;
+      });
+      if (*root >= 0) writer->set_folder_cleanup([root, folder] { remove_created_beneath(*root, {folder}); });
+    }
+    reply.result = kDone;
+    reply.path = platform::FromUtf8(display);
+  } catch (const std::exception&) {
+    dlog(1, "can't create file: " + display);
+    reply.result = kFailed;
+    writer.reset();
+    // A refused upload leaves nothing behind, not even the folders made for it.
+    remove_created_beneath(root_fd_, created);
+  }
+  return reply;
+}
+
+boost::shared_ptr<file_buffer> service_client::open_whole_file(const std::wstring& path) {
+  std::string display;
+  auto file = file_buffer::from_fd(open_read(path, display));
+  if (!file->is_open()) dlog(1, "[client:service] can't open file \"" + display + "\"");
+  return file;
+}
+
+DispatcherResult service_client::get_file(const DispatcherGetFile& req,
+                                          boost::shared_ptr<file_buffer>& file) {
+  file = open_whole_file(req.result == 0 ? req.path : std::wstring());
+  return DispatcherResult{file->is_open() ? kDone : kFailed};
+}
+
+DispatcherFileSize service_client::get_file_and_size(const DispatcherGetFileAndSize& req,
+                                                     boost::shared_ptr<file_buffer>& file) {
+  file = open_whole_file(req.text);
+  return DispatcherFileSize{file->is_open() ? kDone : kFailed, file->is_open() ? file->size() : 0};
+}
+
+DispatcherResult service_client::check_directory(const DispatcherCheckDirectory& req) {
+  DispatcherResult r{kFailed};
+  // Front ends name the folder as they see it: an absolute path is taken when it lies
+  // below the results folder, and resolved there like every other request path.
+  std::wstring text = req.text;
+  for (auto& ch : text)
+    if (ch == L'\\') ch = L'/';
+  const std::wstring root = platform::FromUtf8(folder_);
+  if (!text.empty() && text[0] == L'/') {
+    const bool below =
+        text.compare(0, root.size(), root) == 0 && (text.size() == root.size() || text[root.size()] == L'/');
+    // Anything else absolute stays refused (the normalisation refuses a leading '/').
+    if (below) text = L"." + text.substr(root.size());
+  }
+  auto rel = normalize_request_path(text);
+  const int dir = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
+  if (dir >= 0) {
+    std::random_device rd;
+    char probe[32];
+    std::snprintf(probe, sizeof probe, "%04x-%04x-%04x-%04x", rd() & 0xffff, rd() & 0xffff, rd() & 0xffff,
+                  rd() & 0xffff);
+    const int fd = ::openat(dir, probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(dir, probe, 0);
+      r.result = kDone;
+    }
+    ::close(dir);
+  }
+  return r;
+}
+
+void service_client::client_state(const dispatcher_transfer_guid<71>& req, message_ptr& out) {
+  auto core = core_.lock();
+  const int state = core ? core->client_state(req.client) : 3;
+  if (state == 3) {
+    dispatcher_transfer_guid<59> gone = req;
+    out = make_frame(59, gone);
+  } else if (state == 1) {
+    DispatcherClientAddedToQueue rec{req.client, L"", L"", 0, 0};
+    out = make_frame(68, rec);
+  } else {
+    DispatcherClientStart rec{req.client, L"", L"", 0, 0};
+    out = make_frame(58, rec);
+  }
+}
+
+void service_client::send_whole_file(const message_ptr& reply, const boost::shared_ptr<file_buffer>& file,
+                                     message_ptr& out, const boost::shared_ptr<internal_connection>& c) {
+  if (!file->is_open()) {
+    out = reply;
+    return;
+  }
+  c->reply(reply);
+  c->send_file_to_peer(file);
+}
+
 bool service_client::handle_message(const message_ptr& frame, message_ptr& out, message_reader& reader,
                                     const boost::shared_ptr<internal_connection>& c) {
   const int id = frame->id();
@@ -99,50 +218,17 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
   out.reset();
   switch (id) {
     case 31: {
-      text_request req;
+      DispatcherQuerySolverPath req;
       read_request(*frame, req);
-      DispatcherRemoteFilePath reply;
-      reply.path = dispatcher_settings::read_string_by_name(req.text);
-      reply.result = reply.path.empty() ? kFailed : kDone;
-      if (reply.path.empty())
-        dlog(1, "[client:service] can't find solver path for " + platform::ToUtf8(req.text));
+      auto reply = get_solver_path(req);
       out = make_frame(32, reply);
       break;
     }
     case 33: {
       DispatcherCopyFile req;
       read_request(*frame, req);
-      DispatcherRemoteFilePath reply;
       boost::shared_ptr<file_writer> writer;
-      auto rel = normalize_request_path(req.path);
-      const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(req.path);
-      std::vector<std::string> created;
-      try {
-        std::string name;
-        const int dir = rel && !rel->empty() ? create_parent_beneath(root_fd_, *rel, name, &created) : -1;
-        if (dir < 0) throw cant_create_file();
-        writer = boost::make_shared<file_writer>(dir, name, display, req.size,
-                                                 !dispatcher_settings::ignore_disc_space());
-        // A failed write takes the file's folder too when nothing else is in it (never the
-        // results folder itself).
-        if (const auto slash = rel->rfind('/'); slash != std::string::npos) {
-          const std::string folder = rel->substr(0, slash);
-          const auto root = std::shared_ptr<int>(new int(::fcntl(root_fd_, F_DUPFD_CLOEXEC, 0)), [](int* fd) {
-            if (*fd >= 0) ::close(*fd);
-            delete fd;
-          });
-          if (*root >= 0)
-            writer->set_folder_cleanup([root, folder] { remove_created_beneath(*root, {folder}); });
-        }
-        reply.result = kDone;
-        reply.path = platform::FromUtf8(display);
-      } catch (const std::exception&) {
-        dlog(1, "can't create file: " + display);
-        reply.result = kFailed;
-        writer.reset();
-        // A refused upload leaves nothing behind, not even the folders made for it.
-        remove_created_beneath(root_fd_, created);
-      }
+      auto reply = create_remote_file(req, writer);
       out = make_frame(32, reply);
       if (writer && writer->remaining() > 0) {
         // The reply goes first; then the connection takes the announced raw bytes.
@@ -153,46 +239,31 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       }
       break;
     }
-    case 34:
+    case 34: {
+      DispatcherGetFile req;
+      read_request(*frame, req);
+      boost::shared_ptr<file_buffer> file;
+      auto r = get_file(req, file);
+      send_whole_file(make_frame(30, r), file, out, c);
+      break;
+    }
     case 54: {
-      std::wstring path;
-      if (id == 34) {
-        DispatcherGetFile req;
-        read_request(*frame, req);
-        if (req.result == 0) path = req.path;
-      } else {
-        text_request req;
-        read_request(*frame, req);
-        path = req.text;
-      }
-      std::string display;
-      auto file = file_buffer::from_fd(open_read(path, display));
-      message_ptr reply;
-      if (id == 34) {
-        DispatcherResult r{file->is_open() ? kDone : kFailed};
-        reply = make_frame(30, r);
-      } else {
-        DispatcherFileSize r{file->is_open() ? kDone : kFailed, file->is_open() ? file->size() : 0};
-        reply = make_frame(55, r);
-      }
-      if (!file->is_open()) {
-        dlog(1, "[client:service] can't open file \"" + display + "\"");
-        out = reply;
-        break;
-      }
-      c->reply(reply);
-      c->send_file_to_peer(file);
+      DispatcherGetFileAndSize req;
+      read_request(*frame, req);
+      boost::shared_ptr<file_buffer> file;
+      auto r = get_file_and_size(req, file);
+      send_whole_file(make_frame(55, r), file, out, c);
       break;
     }
     case 35: {
-      text_request req;
+      DispatcherGetFileList req;
       read_request(*frame, req);
       auto list = get_file_list(req.text);
       out = make_frame(36, list);
       break;
     }
     case 37: {
-      text_request req;
+      DispatcherDeleteDirectory req;
       read_request(*frame, req);
       // Done: the removal is queued (the link check makes it); failed: it never will be.
       DispatcherResult r{remove_directory(req.text) ? kDone : kFailed};
@@ -203,36 +274,9 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       out = system_info_;
       break;
     case 41: {
-      text_request req;
+      DispatcherCheckDirectory req;
       read_request(*frame, req);
-      DispatcherResult r{kFailed};
-      // Front ends name the folder as they see it: an absolute path is taken when it lies
-      // below the results folder, and resolved there like every other request path.
-      std::wstring text = req.text;
-      for (auto& ch : text)
-        if (ch == L'\\') ch = L'/';
-      const std::wstring root = platform::FromUtf8(folder_);
-      if (!text.empty() && text[0] == L'/') {
-        const bool below = text.compare(0, root.size(), root) == 0 &&
-                           (text.size() == root.size() || text[root.size()] == L'/');
-        // Anything else absolute stays refused (the normalisation refuses a leading '/').
-        if (below) text = L"." + text.substr(root.size());
-      }
-      auto rel = normalize_request_path(text);
-      const int dir = rel ? open_beneath(root_fd_, *rel, O_RDONLY | O_DIRECTORY) : -1;
-      if (dir >= 0) {
-        std::random_device rd;
-        char probe[32];
-        std::snprintf(probe, sizeof probe, "%04x-%04x-%04x-%04x", rd() & 0xffff, rd() & 0xffff, rd() & 0xffff,
-                      rd() & 0xffff);
-        const int fd = ::openat(dir, probe, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd >= 0) {
-          ::close(fd);
-          ::unlinkat(dir, probe, 0);
-          r.result = kDone;
-        }
-        ::close(dir);
-      }
+      auto r = check_directory(req);
       out = make_frame(30, r);
       break;
     }
@@ -251,7 +295,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
     }
     case 52:
     case 53: {
-      dispatcher_transfer_guid req;
+      guid_message req;
       read_request(*frame, req);
       bool ok = false;
       if (core) ok = id == 52 ? core->pause_client(req.client) : core->resume_client(req.client);
@@ -279,7 +323,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       break;
     }
     case 66: {
-      DispatcherTasks t;
+      DispatcherTasks<67> t;
       if (core) t.tasks = core->queued_tasks();
       out = make_frame(67, t);
       break;
@@ -292,15 +336,9 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
       break;
     }
     case 71: {
-      dispatcher_transfer_guid req;
+      dispatcher_transfer_guid<71> req;
       read_request(*frame, req);
-      const int state = core ? core->client_state(req.client) : 3;
-      if (state == 3) {
-        out = make_frame(59, req);
-      } else {
-        dispatcher_client_info rec{req.client, L"", L"", 0, 0};
-        out = make_frame(state == 1 ? 68 : 58, rec);
-      }
+      client_state(req, out);
       break;
     }
     default:
@@ -407,7 +445,7 @@ void service_client::send_file_part(const DispatcherGetFilePart& req,
   // The part and its 4-byte result must fit the frame's size field as a non-negative int32.
   const bool fits = req.result == 0 && req.length <= 0x7FFFFFFFULL - 4;
   if (fits) {
-    file = file_buffer::from_fd_part(open_read(req.path, display), req.offset, req.length);
+    file = file_buffer::open_file_part(open_read(req.path, display), req.length, req.offset);
   } else {
     open_read(req.result == 0 ? req.path : std::wstring(), display);
   }

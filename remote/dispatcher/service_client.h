@@ -15,6 +15,8 @@
 #include "remote/dispatcher/processor.h"
 
 class dispatcher;
+class file_buffer;
+class file_writer;
 class internal_connection;
 
 class service_client : public boost::enable_shared_from_this<service_client> {
@@ -44,6 +46,26 @@ class service_client : public boost::enable_shared_from_this<service_client> {
  private:
   service_client(const std::shared_ptr<processor>& proc, const boost::shared_ptr<dispatcher>& core);
   std::string full_path(const std::string& rel) const { return rel.empty() ? folder_ : folder_ + "/" + rel; }
+  // The handlers of the requests, each giving the reply body.
+  ZNQCoreMessageUtils::DispatcherRemoteFilePath get_solver_path(
+      const ZNQCoreMessageUtils::DispatcherQuerySolverPath& req);
+  /// `writer` is the new file's writer, empty when it could not be made.
+  ZNQCoreMessageUtils::DispatcherRemoteFilePath create_remote_file(
+      const ZNQCoreMessageUtils::DispatcherCopyFile& req, boost::shared_ptr<file_writer>& writer);
+  /// `file` is the opened file (not open when it could not be).
+  ZNQCoreMessageUtils::DispatcherResult get_file(const ZNQCoreMessageUtils::DispatcherGetFile& req,
+                                                 boost::shared_ptr<file_buffer>& file);
+  ZNQCoreMessageUtils::DispatcherFileSize get_file_and_size(
+      const ZNQCoreMessageUtils::DispatcherGetFileAndSize& req, boost::shared_ptr<file_buffer>& file);
+  ZNQCoreMessageUtils::DispatcherResult check_directory(
+      const ZNQCoreMessageUtils::DispatcherCheckDirectory& req);
+  /// The answer to a client-state request: 68 queued, 58 known, 59 unknown.
+  void client_state(const ZNQCoreMessageUtils::dispatcher_transfer_guid<71>& req, message_ptr& out);
+  boost::shared_ptr<file_buffer> open_whole_file(const std::wstring& path);
+  // The reply of a whole-file read: with its file sent after it when the file is open, else
+  // left in `out` alone.
+  static void send_whole_file(const message_ptr& reply, const boost::shared_ptr<file_buffer>& file,
+                              message_ptr& out, const boost::shared_ptr<internal_connection>& c);
   ZNQCoreMessageUtils::DispatcherFileList get_file_list(const std::wstring& dir);
   ZNQCoreMessageUtils::DispatcherFileList get_recursive_file_list(const std::wstring& dir,
                                                                   const std::wstring& mask, bool with_times);

@@ -18,14 +18,14 @@ class solver_activator : public connection, public boost::enable_shared_from_thi
   void send_file(const boost::shared_ptr<file_buffer>&) override {}
   /// Sends the activation frame to the peer.
   void start() override;
-  void set_controller(const boost::weak_ptr<controller>& c) override { controller_ = c; }
-  void set_peer(const boost::weak_ptr<connection>& p) override { peer_ = p; }
-  connection_ptr peer() override { return peer_.lock(); }
+  void set_controller(const boost::weak_ptr<controller>& c) override { controller_link_ = c; }
+  void set_peer(const boost::weak_ptr<connection>& p) override { peer_link_ = p; }
+  connection_ptr peer() override { return peer_link_.lock(); }
   void close() override {}
 
  private:
-  GUID client_;
-  boost::weak_ptr<connection> peer_;
-  boost::weak_ptr<controller> controller_;
+  GUID client_guid_;
+  boost::weak_ptr<connection> peer_link_;
+  boost::weak_ptr<controller> controller_link_;
   message_ptr activation_frame_;
 };

@@ -109,7 +109,7 @@ void task_store::announce_clients(const connection_ptr& c) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& d : clients_) {
     if (d.client == service_) continue;
-    ZNQCoreMessageUtils::dispatcher_client_info rec{d.client, d.name, d.info, d.cores, 0};
+    ZNQCoreMessageUtils::DispatcherClientStart rec{d.client, d.name, d.info, d.cores, 0};
     send_message(c, make_frame(58, rec));
   }
 }

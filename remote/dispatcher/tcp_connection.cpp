@@ -152,7 +152,7 @@ bool tcp_connection::move_to(asio::io_context& io) {
   return true;
 }
 
-std::size_t tcp_connection::enqueue(item a, item* b) {
+std::size_t tcp_connection::enqueue(outgoing_item a, outgoing_item* b) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (closed_) return 0;
   const bool idle = queue_.empty() && !writing_;
@@ -166,12 +166,12 @@ std::size_t tcp_connection::enqueue(item a, item* b) {
 }
 
 std::size_t tcp_connection::write(const shared_bytes& header, const shared_bytes& body) {
-  item b{body, {}, {}, 0};
-  return enqueue(item{header, {}, {}, 0}, body.size ? &b : nullptr);
+  outgoing_item b{body, {}, {}, 0};
+  return enqueue(outgoing_item{header, {}, {}, 0}, body.size ? &b : nullptr);
 }
 
 std::size_t tcp_connection::write_buffer(const shared_bytes& data) {
-  return enqueue(item{data, {}, {}, 0}, nullptr);
+  return enqueue(outgoing_item{data, {}, {}, 0}, nullptr);
 }
 
 std::size_t tcp_connection::write_piped(const boost::shared_ptr<relay_pipe>& pipe, std::size_t n) {
@@ -182,7 +182,7 @@ std::size_t tcp_connection::write_piped(const boost::shared_ptr<relay_pipe>& pip
   if (!queue_.empty() && queue_.back().pipe == pipe) {
     queue_.back().piped += n;
   } else {
-    queue_.push_back(item{{}, {}, pipe, n});
+    queue_.push_back(outgoing_item{{}, {}, pipe, n});
   }
   const std::size_t length = queue_.size();
   if (idle) write_front();
@@ -195,7 +195,7 @@ void tcp_connection::post_message(const boost::shared_ptr<CMessage>& frame) {
 
 void tcp_connection::send_file(const boost::shared_ptr<file_buffer>& file) {
   if (!file || file->at_end()) return;
-  enqueue(item{{}, file, {}, 0}, nullptr);
+  enqueue(outgoing_item{{}, file, {}, 0}, nullptr);
 }
 
 void tcp_connection::arm_stall_timer() {
@@ -248,8 +248,8 @@ void tcp_connection::write_front() {
   writing_ = true;
   make_non_blocking();
   while (!queue_.empty()) {
-    const item& front = queue_.front();
-    if (!(front.file ? send_file_now() : front.pipe ? send_piped_now() : send_blocks_now())) return;
+    const outgoing_item& front = queue_.front();
+    if (!(front.file ? write_file() : front.pipe ? send_piped_now() : send_blocks_now())) return;
   }
   writing_ = false;
 }
@@ -299,17 +299,12 @@ bool tcp_connection::send_blocks_now() {
   return false;
 }
 
-bool tcp_connection::send_file_now() {
+bool tcp_connection::write_file() {
   const sigpipe_held held;
   auto& file = queue_.front().file;
   while (!file->at_end()) {
-    off_t offset = static_cast<off_t>(file->position());
-    const ssize_t n = ::sendfile(socket_.native_handle(), file->handle(), &offset,
-                                 static_cast<std::size_t>(file->next_chunk()));
-    if (n > 0) {
-      file->advance(static_cast<std::uint64_t>(n));
-      continue;
-    }
+    const ssize_t n = transmit_file_step(*file);
+    if (n > 0) continue;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       wait_writable();
@@ -323,9 +318,17 @@ bool tcp_connection::send_file_now() {
   return true;
 }
 
+ssize_t tcp_connection::transmit_file_step(file_buffer& file) {
+  off_t offset = static_cast<off_t>(file.position());
+  const ssize_t n = ::sendfile(socket_.native_handle(), file.handle(), &offset,
+                               static_cast<std::size_t>(file.next_chunk()));
+  if (n > 0) file.advance(static_cast<std::uint64_t>(n));
+  return n;
+}
+
 bool tcp_connection::send_piped_now() {
   const sigpipe_held held;
-  item& front = queue_.front();
+  outgoing_item& front = queue_.front();
   while (front.piped > 0) {
     const ssize_t n = front.pipe->drain_to(socket_.native_handle(), front.piped);
     if (n > 0) {
@@ -350,7 +353,7 @@ bool tcp_connection::send_piped_now() {
         fail_write(EIO);
         return false;
       }
-      front = item{shared_bytes{boost::shared_ptr<const char>(copy, copy->data()), got}, {}, {}, 0};
+      front = outgoing_item{shared_bytes{boost::shared_ptr<const char>(copy, copy->data()), got}, {}, {}, 0};
       return true;
     }
     fail_write(n == 0 ? EIO : errno);

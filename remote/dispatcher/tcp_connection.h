@@ -17,6 +17,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/types.h>
+
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/relay_pipe.h"
 #include "wire/connection.h"
@@ -72,7 +74,7 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
   void read_into(const boost::shared_ptr<char>& b);
 
  private:
-  struct item {
+  struct outgoing_item {
     shared_bytes data;
     boost::shared_ptr<file_buffer> file;
     boost::shared_ptr<relay_pipe> pipe;  // with `piped` bytes of it still to send
@@ -84,26 +86,29 @@ class tcp_connection : public connection, public boost::enable_shared_from_this<
    public:
     bool empty() const { return !q_ || q_->empty(); }
     std::size_t size() const { return q_ ? q_->size() : 0; }
-    void push_back(item i) {
-      if (!q_) q_ = std::make_unique<std::deque<item>>();
+    void push_back(outgoing_item i) {
+      if (!q_) q_ = std::make_unique<std::deque<outgoing_item>>();
       q_->push_back(std::move(i));
     }
-    item& front() { return q_->front(); }
-    item& back() { return q_->back(); }
-    item& at(std::size_t i) { return (*q_)[i]; }
+    outgoing_item& front() { return q_->front(); }
+    outgoing_item& back() { return q_->back(); }
+    outgoing_item& at(std::size_t i) { return (*q_)[i]; }
     void pop_front(std::size_t n = 1) {
       q_->erase(q_->begin(), q_->begin() + static_cast<std::ptrdiff_t>(n));
     }
 
    private:
-    std::unique_ptr<std::deque<item>> q_;
+    std::unique_ptr<std::deque<outgoing_item>> q_;
   };
-  std::size_t enqueue(item a, item* b);
+  std::size_t enqueue(outgoing_item a, outgoing_item* b);
   void write_front();  // lock held
   // Lock held: write what the socket takes now; false when the rest must wait (a wait for
   // writability or a failure report has been started).
   bool send_blocks_now();
-  bool send_file_now();
+  bool write_file();
+  // One sendfile of the front file's next chunk from its position, which advances by what
+  // went out; sendfile's answer (errno set when below 0).
+  ssize_t transmit_file_step(file_buffer& file);
   bool send_piped_now();
   void make_non_blocking();  // lock held
   void wait_writable();                     // lock held

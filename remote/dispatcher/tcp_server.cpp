@@ -135,34 +135,47 @@ void tcp_server::serve(const boost::shared_ptr<tcp_connection>& c) {
   auto frame = boost::make_shared<CMessage>();
   // The timer runs until the whole first frame has arrived: a peer that sends a valid
   // header and then stalls is closed as well.
-  watch_handshake(c);
+  start_handshake_timer(c);
   // Held weakly by what waits on the connection's own context: at the end that context goes
   // after others, and the core's last holder would close their sockets with it.
   boost::weak_ptr<dispatcher> core = core_;
   c->read_exact(frame->header(), kHeaderSize, [c, frame, core](const boost::system::error_code& ec) {
-    if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
-    if (!is_valid_header(*frame)) {
-      c->handshake_done();
-      c->close();
-      return dlog(1, c->name() + " initialization error: invalid message header");
-    }
-    if (frame->size() > kMaxFirstFrameBody) {
-      c->handshake_done();
-      c->close();
-      return dlog(1, c->name() + " initialization error: first frame of " + std::to_string(frame->size()) +
-                         " bytes, more than " + std::to_string(kMaxFirstFrameBody));
-    }
-    auto on_body = [c, frame, core](const boost::system::error_code& ec) {
-      if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
-      c->handshake_done();
-      auto self = core.lock();
-      if (!self) return;
-      // The core's work runs on the shared threads (here already when the frame was there at
-      // the accept), never on the connection's context, whose one thread serves other sockets.
-      asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
-    };
-    read_first_body(c, frame, std::move(on_body));
+    handle_read_header(ec, c, frame, core);
   });
+}
+
+void tcp_server::handle_read_header(const boost::system::error_code& ec,
+                                    const boost::shared_ptr<tcp_connection>& c,
+                                    const boost::shared_ptr<CMessage>& frame,
+                                    const boost::weak_ptr<dispatcher>& core) {
+  if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+  if (!is_valid_header(*frame)) {
+    c->handshake_done();
+    c->close();
+    return dlog(1, c->name() + " initialization error: invalid message header");
+  }
+  if (frame->size() > kMaxFirstFrameBody) {
+    c->handshake_done();
+    c->close();
+    return dlog(1, c->name() + " initialization error: first frame of " + std::to_string(frame->size()) +
+                       " bytes, more than " + std::to_string(kMaxFirstFrameBody));
+  }
+  read_first_body(c, frame, [c, frame, core](const boost::system::error_code& e) {
+    handle_read_body(e, c, frame, core);
+  });
+}
+
+void tcp_server::handle_read_body(const boost::system::error_code& ec,
+                                  const boost::shared_ptr<tcp_connection>& c,
+                                  const boost::shared_ptr<CMessage>& frame,
+                                  const boost::weak_ptr<dispatcher>& core) {
+  if (ec) return dlog(1, c->name() + " initialization error: " + ec.message());
+  c->handshake_done();
+  auto self = core.lock();
+  if (!self) return;
+  // The core's work runs on the shared threads (here already when the frame was there at
+  // the accept), never on the connection's context, whose one thread serves other sockets.
+  asio::dispatch(self->proc()->io(), [c, frame, self] { self->on_first_message(c, frame); });
 }
 
 void tcp_server::read_first_body(const boost::shared_ptr<tcp_connection>& c, const boost::shared_ptr<CMessage>& frame,
@@ -182,7 +195,7 @@ void tcp_server::read_first_body(const boost::shared_ptr<tcp_connection>& c, con
                 });
 }
 
-void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {
+void tcp_server::start_handshake_timer(const boost::shared_ptr<tcp_connection>& c) {
   const auto limit = std::chrono::seconds(handshake_timeout_ < 0 ? 0 : handshake_timeout_);
   boost::shared_ptr<tcp_connection> evicted;
   {
@@ -214,10 +227,10 @@ void tcp_server::watch_handshake(const boost::shared_ptr<tcp_connection>& c) {
 void tcp_server::arm_handshake_timer() {
   handshake_armed_ = true;
   handshake_timer_.expires_at(handshakes_.front().deadline);
-  handshake_timer_.async_wait([this](const boost::system::error_code& ec) { on_handshake_timer(ec); });
+  handshake_timer_.async_wait([this](const boost::system::error_code& ec) { handle_handshake_timeout(ec); });
 }
 
-void tcp_server::on_handshake_timer(const boost::system::error_code& ec) {
+void tcp_server::handle_handshake_timeout(const boost::system::error_code& ec) {
   std::vector<boost::shared_ptr<tcp_connection>> expired;
   {
     std::lock_guard<std::mutex> lock(handshake_mutex_);

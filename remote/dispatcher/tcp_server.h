@@ -5,6 +5,7 @@
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/weak_ptr.hpp>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 class dispatcher;
 class tcp_connection;
+class CMessage;
 
 /// Largest body a connection's first frame may announce: that of any frame, 0xFFFFF. What the
 /// connections still waiting for their first frame hold is bounded by their number
@@ -47,13 +49,23 @@ class tcp_server {
   // Out of descriptors, accepting again at once would only fail again: the next accept
   // waits, longer while the shortage lasts.
   boost::asio::steady_timer backoff_timer_;
-  // One timer for the first frames of all new connections: they expire in accept order.
-  void watch_handshake(const boost::shared_ptr<tcp_connection>& c);
+  // The first frame: its header, then its body, then the core.
+  static void handle_read_header(const boost::system::error_code& ec,
+                                 const boost::shared_ptr<tcp_connection>& c,
+                                 const boost::shared_ptr<CMessage>& frame,
+                                 const boost::weak_ptr<dispatcher>& core);
+  static void handle_read_body(const boost::system::error_code& ec,
+                               const boost::shared_ptr<tcp_connection>& c,
+                               const boost::shared_ptr<CMessage>& frame,
+                               const boost::weak_ptr<dispatcher>& core);
+  // One timer for the first frames of all new connections, the server's: they expire in
+  // accept order.
+  void start_handshake_timer(const boost::shared_ptr<tcp_connection>& c);
   /// Reads the rest of a first frame's body into it, then calls done.
   static void read_first_body(const boost::shared_ptr<tcp_connection>& c, const boost::shared_ptr<CMessage>& frame,
                               std::function<void(const boost::system::error_code&)> done);
   void arm_handshake_timer();  // handshake mutex held
-  void on_handshake_timer(const boost::system::error_code& ec);
+  void handle_handshake_timeout(const boost::system::error_code& ec);
   struct pending_handshake {
     boost::weak_ptr<tcp_connection> connection;
     std::chrono::steady_clock::time_point deadline;

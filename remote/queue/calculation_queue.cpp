@@ -271,6 +271,13 @@ int read_finish_code(const std::wstring& folder, bool& exists) {
   return code;
 }
 
+std::shared_ptr<platform::core::IZNQCalculation> connect_calculation(const run_info& info) {
+  auto* system = platform::core::ZNQInstance();
+  return system ? system->ConnectCalculation(platform::ToUtf8(info.computer_name),
+                                             static_cast<unsigned>(info.port), info.id)
+                : nullptr;
+}
+
 bool calculation_queue_impl::attach_calculation(const std::wstring& folder) {
   run_info info;
   if (!read_run_info(folder, info)) {
@@ -290,10 +297,7 @@ bool calculation_queue_impl::attach_calculation(const std::wstring& folder) {
   bool has_status = false;
   const int code = read_finish_code(folder, has_status);
   if (!has_status) {
-    auto* system = platform::core::ZNQInstance();
-    auto calc = system ? system->ConnectCalculation(platform::ToUtf8(info.computer_name),
-                                                    static_cast<unsigned>(info.port), info.id)
-                       : nullptr;
+    auto calc = connect_calculation(info);
     if (!calc) {
       log_line() << "can't connect to calculation " << folder << " " << static_cast<long long>(info.port) << "@"
                  << info.computer_name << " " << info.id;

@@ -22,6 +22,7 @@ class IZNQCalculation;
 namespace calvora {
 
 class monitor_process;
+struct run_info;
 
 /// Most folders one queue keeps waiting: every one came from outside.
 inline constexpr std::size_t kMaxWaiting = 10000;
@@ -100,6 +101,9 @@ struct start_result {
   std::shared_ptr<platform::core::IZNQCalculation> calculation;
 };
 start_result start_calculation(const std::wstring& folder);
+/// The running calculation the record names ("ComputerName", "port", "id"); empty when the
+/// system object cannot connect to it.
+std::shared_ptr<platform::core::IZNQCalculation> connect_calculation(const run_info& info);
 /// The finish code at the start of the folder's "calculation_status.log"; 4 when unreadable.
 int read_finish_code(const std::wstring& folder, bool& exists);
 

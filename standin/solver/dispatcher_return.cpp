@@ -34,7 +34,7 @@ void DispatcherReturn::Serve() {
                  control.error().c_str());
     return;
   }
-  ZNQCoreMessageUtils::dispatcher_transfer_guid me{client_};
+  ZNQCoreMessageUtils::dispatcher_transfer_guid<43> me{client_};
   if (!control.send(kSolverControl, me)) return;
   std::vector<std::unique_ptr<wire_client>> data;
   std::vector<char> scratch(1 << 16);

@@ -56,7 +56,7 @@ class ClusterLive : public ::testing::Test {
     while (std::chrono::steady_clock::now() < until) {
       if (!m.receive(f, ms)) return false;
       if (f.id != id) continue;
-      dispatcher_transfer_guid g;
+      guid_message g;
       decode(f, g);
       if (g.client == client) return true;
     }
@@ -181,7 +181,7 @@ TEST_F(ClusterLive, CancelAndExternalCancelEndTheLaunch) {
       [&] {
         wire_client s;
         if (connect_service(s, d.port()) != 0) return false;
-        dispatcher_transfer_guid req{mine};
+        dispatcher_transfer_guid<71> req{mine};
         wire_frame f;
         return s.send(71, req) && s.receive(f) && f.id == 58;
       },

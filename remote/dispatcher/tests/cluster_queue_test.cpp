@@ -700,7 +700,7 @@ TEST(ClusterDispatcher, TheLinkCheckLeavesRunningJobsToTheClusterQueue) {
   auto notices_until = [&](const GUID& who, int id) {
     std::vector<int> ids;
     while (mon.receive(f, 60000)) {
-      ZNQCoreMessageUtils::dispatcher_transfer_guid g;
+      ZNQCoreMessageUtils::guid_message g;
       decode(f, g);
       if (g.client == client) ids.push_back(f.id);
       if (g.client == who && f.id == id) return ids;

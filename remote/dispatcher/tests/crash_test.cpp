@@ -89,7 +89,7 @@ TEST(CrashPoints, KilledAtEachCrashPointEveryAcknowledgedLaunchRunsOnce) {
         [&] {
           service.send_empty(66);
           wire_frame f;
-          DispatcherTasks tasks;
+          DispatcherTasks<67> tasks;
           return service.receive(f) && decode(f, tasks) && tasks.tasks.empty();
         },
         30000))

@@ -21,7 +21,7 @@ bool next_notice(wire_client& m, notice& n, int ms = 15000) {
   wire_frame f;
   if (!m.receive(f, ms)) return false;
   n.id = f.id;
-  dispatcher_transfer_guid g;
+  guid_message g;
   decode(f, g);
   n.client = g.client;
   return true;
@@ -57,7 +57,7 @@ TEST(InternalQueueProgram, ThreeTwoCoreLaunchesOnTwoCores) {
   EXPECT_EQ(n.client, c);
   service.send_empty(66);
   ASSERT_TRUE(service.receive(f));
-  DispatcherTasks tasks;
+  DispatcherTasks<67> tasks;
   decode(f, tasks);
   ASSERT_EQ(tasks.tasks.size(), 2u);
   EXPECT_EQ(tasks.tasks[0].client, c);
@@ -65,7 +65,7 @@ TEST(InternalQueueProgram, ThreeTwoCoreLaunchesOnTwoCores) {
 
   DispatcherResult r;
   // State of B while it waits.
-  dispatcher_transfer_guid q{b};
+  dispatcher_transfer_guid<71> q{b};
   service.send(71, q);
   ASSERT_TRUE(service.receive(f));
   EXPECT_EQ(f.id, 68);
@@ -145,7 +145,7 @@ TEST(InternalQueueProgram, ConcurrentSubmissionsAreAnsweredOnceEachAndSurviveAKi
     int queued = 0;
     while (queued < kClients * kEach && monitor.receive(f, 10000)) {
       if (f.id != 68) continue;
-      dispatcher_transfer_guid g;
+      guid_message g;
       decode(f, g);
       ++notices[g.client];
       ++queued;

@@ -317,7 +317,7 @@ bool await_notice(wire_client& m, int id, const GUID& client, int ms = 10000) {
   while (std::chrono::steady_clock::now() < until) {
     if (!m.receive(f, ms)) return false;
     if (f.id != id) continue;
-    dispatcher_transfer_guid g;
+    guid_message g;
     decode(f, g);
     if (g.client == client) return true;
   }
@@ -485,7 +485,7 @@ struct relayed_pair {
   bool open(int port) {
     const GUID g = new_guid();
     if (!control.connect("127.0.0.1", port)) return false;
-    dispatcher_transfer_guid t{g};
+    dispatcher_transfer_guid<43> t{g};
     control.send(43, t);
     // The control connection may still be on its way: until it is known the client is told
     // there is no such client, and asks again.

@@ -68,6 +68,8 @@ TEST_F(ServiceTest, RequestsAndTheirResults) {
   const std::vector<row> rows = {
       {"solver path", 31, text_body(L"Tarnwell 2026_0"), 32, 0},
       {"other variable", 31, text_body(L"HOME_SECRET"), 32, 3},
+      {"a dispatcher setting", 31, text_body(L"link_timeout"), 32, 0},
+      {"an unset dispatcher setting", 31, text_body(L"cluster_job_template"), 32, 3},
       {"list", 35, text_body(L"sub"), 36, 0},
       {"list missing", 35, text_body(L"nope"), 36, 3},
       {"list ..", 35, text_body(L"sub/../.."), 36, 3},
@@ -79,8 +81,8 @@ TEST_F(ServiceTest, RequestsAndTheirResults) {
       {"check missing", 41, text_body(L"missing"), 30, 3},
       {"check ..", 41, text_body(L".."), 30, 3},
       {"run mode", 45, text_body(L"ignored"), 46, 0},
-      {"suspend unknown", 52, body_of(dispatcher_transfer_guid{new_guid()}), 30, 3},
-      {"resume", 53, body_of(dispatcher_transfer_guid{new_guid()}), 30, 0},
+      {"suspend unknown", 52, body_of(dispatcher_transfer_guid<52>{new_guid()}), 30, 3},
+      {"resume", 53, body_of(dispatcher_transfer_guid<53>{new_guid()}), 30, 0},
       {"stop unknown", 51, body_of(DispatcherStopClient{new_guid(), false}), 30, 0},
       {"size of missing", 54, text_body(L"none.txt"), 55, 3},
       {"size of ..", 54, text_body(L"..\\outside\\secret.txt"), 55, 3},
@@ -150,7 +152,7 @@ TEST_F(ServiceTest, ListingsReadsAndParts) {
   f = ask(66, {});
   EXPECT_EQ(f.id, 67);
   const GUID nobody = new_guid();
-  f = ask(71, body_of(dispatcher_transfer_guid{nobody}));
+  f = ask(71, body_of(dispatcher_transfer_guid<71>{nobody}));
   EXPECT_EQ(f.id, 59);
 }
 
@@ -287,11 +289,11 @@ void await_link_sweep(int port) {
   mon.send_empty(57);
   wire_frame f;
   ASSERT_TRUE(mon.receive(f));
-  const dispatcher_transfer_guid client{new_guid()};
+  const dispatcher_transfer_guid<43> client{new_guid()};
   ASSERT_TRUE(control.connect("127.0.0.1", port));
   ASSERT_TRUE(control.send_raw(dispatcher_message_tag(), 43, body_of(client)));
   for (int awaited : {58, 59}) {
-    dispatcher_transfer_guid g;
+    guid_message g;
     do {
       ASSERT_TRUE(mon.receive(f, 60000)) << "notice " << awaited << ": " << mon.error();
       decode(f, g);

@@ -18,8 +18,8 @@
 #include <set>
 #include <thread>
 
-#include "wire/tests/dispatcher_fixture.h"
 #include "platform/registry/registry.h"
+#include "platform/testgroup/virtual_slot.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
 #include "remote/dispatcher/dispatcher.h"
@@ -31,7 +31,9 @@
 #include "remote/dispatcher/persistent_journal.h"
 #include "remote/dispatcher/process_launcher.h"
 #include "remote/dispatcher/processor.h"
+#include "wire/connection.h"
 #include "wire/settings.h"
+#include "wire/tests/dispatcher_fixture.h"
 
 using namespace dispatcher_test;
 
@@ -86,18 +88,96 @@ TEST(Settings, RegistryValueWhenTheEnvironmentHasNone) {
   ::unsetenv("link_timeout");
 }
 
+TEST(Settings, ClusterSettings) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  ::unsetenv("cluster_name");
+  EXPECT_EQ(dispatcher_settings::cluster_name(), platform::FromUtf8(host));
+  ::setenv("cluster_name", "", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_name(), L"");  // set but empty: empty, not the computer's name
+  ::setenv("cluster_name", "head-1", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_name(), L"head-1");
+  ::unsetenv("cluster_name");
+  const std::pair<const char*, bool> flags[] = {{"-1", false}, {"0", false}, {"1", true}, {"7", true}, {"yes", false}};
+  for (const auto& [text, expected] : flags) {
+    ::setenv("cluster_set_user_name", text, 1);
+    EXPECT_EQ(dispatcher_settings::cluster_set_user_name(), expected) << text;
+  }
+  ::unsetenv("cluster_set_user_name");
+  EXPECT_FALSE(dispatcher_settings::cluster_set_user_name());
+  ::setenv("cluster_user", "runner", 1);
+  ::setenv("cluster_job_template", "Nightly", 1);
+  EXPECT_EQ(dispatcher_settings::cluster_user(), L"runner");
+  EXPECT_EQ(dispatcher_settings::cluster_job_template(), L"Nightly");
+  ::unsetenv("cluster_user");
+  ::unsetenv("cluster_job_template");
+  EXPECT_EQ(dispatcher_settings::cluster_user(), L"");
+  EXPECT_EQ(dispatcher_settings::cluster_job_template(), L"");
+}
+
 TEST(Settings, LinkPeriodIsTheSettingInSecondsAndNeverZeroOrLess) {
   const std::pair<int, long> cases[] = {{60, 60}, {1, 1}, {9, 9}, {3600, 3600}, {0, 60}, {-1, 60}, {-30, 60}};
   for (const auto& [setting, seconds] : cases)
     EXPECT_EQ(dispatcher::link_period(setting).count(), seconds) << setting;
 }
 
-TEST(Settings, SolverPathQueryAnswersOnlyTheSolverPathName) {
-  ::setenv("Tarnwell 2026_0", "/opt/solver", 1);
-  ::setenv("SECRET_TOKEN", "abc", 1);
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"Tarnwell 2026_0"), L"/opt/solver");
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"SECRET_TOKEN"), L"");
-  EXPECT_EQ(dispatcher_settings::read_string_by_name(L"PATH"), L"");
+TEST(Settings, NameReaderAnswersTheDispatcherSettingsAndTheSolverPathOnly) {
+  temp_folder t;
+  ::setenv("TARNWELL_REGISTRY_DIR", t.path.c_str(), 1);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, dispatcher_settings::kRegistryKey, 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const auto store = [&](const wchar_t* name, const std::wstring& v) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                   static_cast<DWORD>((v.size() + 1) * 2));
+  };
+  store(L"cluster_user", L"DOMAIN\\runner");
+  store(L"cluster_job_template", L"Nightly");
+  store(L"max_log_size", L"7");
+  store(L"Tarnwell 2026_0", L"/opt/solver/oxusolver");
+  store(L"service_client_secret", L"s3cr3t");
+  store(L"SECRET_TOKEN", L"abc");
+  RegCloseKey(key);
+  ::setenv("DispatcherProxyHostname", "proxy.local", 1);
+  ::setenv("run_mode", "3", 1);
+  ::setenv("PATH_TO_NOTHING", "x", 1);
+  ::unsetenv("cluster_name");
+  struct row {
+    const wchar_t* name;
+    const wchar_t* expected;
+  } rows[] = {{L"cluster_user", L"DOMAIN\\runner"},
+              {L"cluster_job_template", L"Nightly"},
+              {L"max_log_size", L"7"},
+              {L"DispatcherProxyHostname", L"proxy.local"},
+              {L"run_mode", L"3"},
+              {L"cluster_name", L""},  // unset: empty, not the default
+              {L"Tarnwell 2026_0", L"/opt/solver/oxusolver"},
+              {L"service_client_secret", L""},
+              {L"SECRET_TOKEN", L""},
+              {L"PATH_TO_NOTHING", L""},
+              {L"PATH", L""},
+              {L"", L""}};
+  for (const auto& r : rows)
+    EXPECT_EQ(dispatcher_settings::read_string_by_name(r.name), r.expected) << platform::ToUtf8(r.name);
+  ::unsetenv("DispatcherProxyHostname");
+  ::unsetenv("run_mode");
+  ::unsetenv("PATH_TO_NOTHING");
+  ::unsetenv("TARNWELL_REGISTRY_DIR");
+}
+
+TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
+  ::unsetenv("max_calc_cores");
+  ::unsetenv("total_cores");
+  const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(dispatcher_settings::machine_threads(), threads);
+  EXPECT_EQ(dispatcher_settings::max_calc_cores(), threads);
+  EXPECT_EQ(dispatcher_settings::total_cores(), threads);
+  ::setenv("total_cores", "2", 1);
+  EXPECT_EQ(dispatcher_settings::total_cores(), 2);
+  ::unsetenv("total_cores");
+  for (const wchar_t* p : {L"/srv/results", L"//share/x", L"\\\\?\\C:\\r", L"a"})
+    EXPECT_EQ(dispatcher_settings::to_long_path(p), p);
 }
 
 TEST(CommandLine, RewriteAndProcessorCount) {
@@ -195,6 +275,41 @@ TEST(RequestPaths, TheCleanerRemovesTreesDeeperThanTheDescriptorLimit) {
   EXPECT_TRUE(removed);
   EXPECT_FALSE(std::filesystem::exists(t.path / "root/deep"));
   ::close(root);
+}
+
+TEST(Connections, InterfaceSlotsInTheirFixedOrder) {
+  // connection: name, write, write_buffer, post_message, start, set_controller, set_peer,
+  // peer, close, the destructor's two entries, then send_file and resume_read.
+  using tarnwell_test::VirtualSlot;
+  const int base = VirtualSlot(&connection::name);
+  const std::pair<int, int> slots[] = {
+      {VirtualSlot(&connection::write), 1},          {VirtualSlot(&connection::write_buffer), 2},
+      {VirtualSlot(&connection::post_message), 3},   {VirtualSlot(&connection::start), 4},
+      {VirtualSlot(&connection::set_controller), 5}, {VirtualSlot(&connection::set_peer), 6},
+      {VirtualSlot(&connection::peer), 7},           {VirtualSlot(&connection::close), 8},
+      {VirtualSlot(&connection::send_file), 11},     {VirtualSlot(&connection::resume_read), 12}};
+  for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
+  // The holders and the controller: their operations first, the destructor last (the slot
+  // reader counts from after a leading destructor, so the first two entries read -2 and -1).
+  EXPECT_EQ(VirtualSlot(&controller::on_closed), -2);
+  EXPECT_EQ(VirtualSlot(&connection_storage::add_remote_connection), -2);
+  EXPECT_EQ(VirtualSlot(&connection_storage::add_solver_connection), -1);
+  EXPECT_EQ(VirtualSlot(&connection_storage::set_control_connection), 0);
+  EXPECT_EQ(VirtualSlot(&connection_storage::link_connections), 1);
+}
+
+TEST(Launcher, InterfaceSlotsInTheirFixedOrder) {
+  // launch, start, terminate, suspend, resume, the destructor's two entries, then the
+  // launcher's own questions.
+  using tarnwell_test::VirtualSlot;
+  const int base = VirtualSlot(&client_launcher::launch);
+  const std::pair<int, int> slots[] = {
+      {VirtualSlot(&client_launcher::start), 1},      {VirtualSlot(&client_launcher::terminate), 2},
+      {VirtualSlot(&client_launcher::suspend), 3},    {VirtualSlot(&client_launcher::resume), 4},
+      {VirtualSlot(&client_launcher::knows), 7},      {VirtualSlot(&client_launcher::recorded_at_start), 8},
+      {VirtualSlot(&client_launcher::can_launch), 9}, {VirtualSlot(&client_launcher::launch_refusal), 10},
+      {VirtualSlot(&client_launcher::stop), 11}};
+  for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
 }
 
 TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
@@ -509,6 +624,24 @@ TEST(InternalQueue, OrderCoresAndRestart) {
 // An upload's writer: an early stop keeps the bytes received under the target's name; a write
 // that fails (here the file-size limit stands for a full disk) removes the file and asks for its
 // folder's removal, once.
+TEST(FileBuffer, APartIsOpenOnlyWhenItLiesInsideTheFile) {
+  temp_folder t;
+  const std::string path = (t.path / "part.bin").string();
+  std::ofstream(path, std::ios::binary) << std::string(200, 'x');
+  struct row {
+    std::uint64_t length, offset;
+    bool open;
+  } rows[] = {{100, 100, true}, {101, 100, false}, {200, 0, true},    {200, 1, false},
+              {0, 200, true},   {0, 201, false},   {1, ~0ull, false}, {~0ull, 1, false}};
+  for (const auto& r : rows) {
+    auto f = file_buffer::open_file_part(::open(path.c_str(), O_RDONLY | O_CLOEXEC), r.length, r.offset);
+    EXPECT_EQ(f->is_open(), r.open) << r.length << " at " << r.offset;
+    if (!r.open) continue;
+    EXPECT_EQ(f->position(), r.offset);
+    EXPECT_EQ(f->end_offset(), r.offset + r.length);
+  }
+}
+
 TEST(FileWriter, AnEarlyStopKeepsItsBytesAndAFailedWriteTakesTheFileAndItsFolder) {
   char pattern[] = "/tmp/tw-writer-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);

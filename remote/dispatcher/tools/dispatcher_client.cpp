@@ -29,7 +29,7 @@ GUID parse_guid(const std::string& text) {
 
 void print_info(const char* what, const wire_frame& f) {
   if (f.id == 59) {
-    dispatcher_transfer_guid g;
+    dispatcher_transfer_guid<59> g;
     decode(f, g);
     std::printf("%s %s\n", what, guid_to_string(g.client).c_str());
     return;
@@ -100,7 +100,7 @@ bool is_guid(const std::string& text) { return platform::GuidFromString(platform
 // The state of a client's launch as the dispatcher answers request 71: 68 queued, 58 running,
 // 59 unknown; 0 when no answer came.
 int launch_state(wire_client& c, const GUID& client) {
-  dispatcher_transfer_guid req{client};
+  dispatcher_transfer_guid<71> req{client};
   wire_frame f;
   if (!c.send(71, req) || !c.receive(f)) return 0;
   return f.id;
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
       if (!c.receive(f) || !decode(f, r)) return fail("no answer to the request: " + c.error());
       return r.result == 0 ? 0 : fail("the dispatcher refused to stop " + args[1]);
     }
-    dispatcher_transfer_guid req{parse_guid(args[1])};
+    dispatcher_transfer_guid<71> req{parse_guid(args[1])};
     c.send(71, req);
     if (!c.receive(f)) return fail(c.error());
     std::printf("%s\n", f.id == 68 ? "queued" : f.id == 58 ? "running" : "unknown");
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
   }
   if (cmd == "queue") {
     c.send_empty(66);
-    DispatcherTasks t;
+    DispatcherTasks<67> t;
     if (!c.receive(f) || !decode(f, t)) return fail(c.error());
     for (auto& i : t.tasks) std::printf("%s %d\n", guid_to_string(i.client).c_str(), i.cores);
     return 0;

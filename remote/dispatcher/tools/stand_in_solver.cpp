@@ -34,7 +34,7 @@ std::atomic<bool> finish{false};
 void serve_data(std::string host, int port, GUID client) {
   wire_client c;
   if (!c.connect(host, port)) return;
-  ZNQCoreMessageUtils::dispatcher_transfer_guid g{client};
+  ZNQCoreMessageUtils::dispatcher_transfer_guid<44> g{client};
   c.send(44, g);
   wire_frame f;
   while (!finish && c.receive(f, 200000)) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   std::thread control([&] {
     wire_client c;
     if (!c.connect(host, port)) return;
-    ZNQCoreMessageUtils::dispatcher_transfer_guid g{client};
+    ZNQCoreMessageUtils::dispatcher_transfer_guid<43> g{client};
     c.send(43, g);
     wire_frame f;
     while (!finish && c.receive(f, 200)) {
