@@ -491,13 +491,26 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
 
 // ---- dragging ----
 
-void CNumaroView::OnGridMouseDown(long row, long col, bool ctrl) {
+void CNumaroView::OnGridMouseDown(short button, short shift, long row, long col) {
+  // Shift alone held over a sheet row: the grid's own press then spans the selection from its
+  // current cell to the mouse cell.
+  if (shift == 1 && row >= 2) {
+    PutProperty(L"AllowSelection", 1);
+    return;
+  }
+  // The grid kit reads a set flag back as true (-1), so with it the grid's own press moves the
+  // current cell; moving it here as well would make every press a press on the current cell.
+  if (GetProperty(L"AllowSelection") == 1) SetCurrent(row, col);
   if (link_mode_) return;
-  ctrl_ = ctrl;
-  down_row_ = row;
-  down_col_ = col;
-  dragging_ = col >= 0 && row >= 2;
-  if (dragging_) ShowCursor(ctrl_ ? cursors_.copy : cursors_.move);
+  if (button == 1) {
+    ctrl_ = (shift & 2) != 0;
+    down_row_ = row;
+    down_col_ = col;
+    dragging_ = col >= 0 && row >= 2;
+    if (dragging_) ShowCursor(ctrl_ ? cursors_.copy : cursors_.move);
+  } else if (button == 2) {
+    SetCurrent(row, col);
+  }
 }
 
 void CNumaroView::OnGridMouseMove(long row, long col) {
@@ -509,13 +522,25 @@ void CNumaroView::OnGridMouseMove(long row, long col) {
 }
 
 void CNumaroView::OnGridKeyDown(int key) {
-  if (key != 17) return;
-  ctrl_ = true;
-  if (dragging_) ShowCursor(cursors_.copy);
+  if (key == 16) {
+    PutProperty(L"AllowSelection", 1);
+    return;
+  }
+  if (key == 17) {
+    ctrl_ = true;
+    if (dragging_) ShowCursor(cursors_.copy);
+  } else if (key == 46) {
+    // Delete: the free cell goes; a block value shown there keeps its value in the document.
+    RemoveCell(Row(), Col());
+    PutCellText(Row(), Col(), {});
+  }
 }
 
 void CNumaroView::OnGridKeyUp(int key) {
-  if (key == 16) return;
+  if (key == 16) {
+    PutProperty(L"AllowSelection", 0);
+    return;
+  }
   if (key == 17) ctrl_ = false;
   if (dragging_) ShowCursor(cursors_.move);
 }

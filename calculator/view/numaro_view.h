@@ -125,13 +125,18 @@ class CNumaroView {
   // Dragging: a drag from a row header (columns 0 and 1) to another row moves the
   // block there, or copies it with Ctrl; a drag along a formula's header row swaps
   // two of its columns.
-  void OnGridMouseDown(long row, long col, bool ctrl);
+  /// A press of `button` (1 left, 2 right) with `shift` (1 Shift, 2 Ctrl, 4 Alt) over the mouse
+  /// cell (row, col): Shift alone over a sheet row lets the grid span a selection; the left button
+  /// begins a drag, the right one moves the current cell there.
+  void OnGridMouseDown(short button, short shift, long row, long col);
   /// The mouse over (row, col): the link cursor in link mode; while dragging (and no typed
   /// value was refused since the last release) the move cursor where the drag may end, the
   /// no-drop cursor elsewhere.
   void OnGridMouseMove(long row, long col);
   void OnGridMouseUp(long row, long col);
-  /// Ctrl (17) pressed or released: a drag then copies or moves, and its cursor says which.
+  /// Shift (16) pressed or released: the grid lets a selection be spanned, or not. Ctrl (17):
+  /// a drag then copies or moves, and its cursor says which. Delete (46) pressed: the free cell
+  /// at the current cell goes.
   void OnGridKeyDown(int key);
   void OnGridKeyUp(int key);
   const GridCursors& Cursors() const { return cursors_; }

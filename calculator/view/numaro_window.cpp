@@ -151,16 +151,13 @@ class ViewSink final : public gridkit::IGridEventSink {
         if (count >= 2) view_.OnGridAfterUserResize(ArgLong(args[0]), ArgLong(args[1]));
         break;
       case gridkit::event::kMouseDown:
-        if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
+        if (count >= 2)
+          view_.OnGridMouseDown(static_cast<short>(ArgLong(args[0])), static_cast<short>(ArgLong(args[1])), MouseRow(), MouseCol());
         if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
         break;
       case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
       case gridkit::event::kMouseMove: view_.OnGridMouseMove(MouseRow(), MouseCol()); break;
       case gridkit::event::kKeyDown:
-        if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
-          view_.RemoveCell(view_.Row(), view_.Col());
-          view_.PutCellText(view_.Row(), view_.Col(), {});
-        }
         if (count >= 1) view_.OnGridKeyDown(static_cast<int>(ArgLong(args[0])));
         break;
       case gridkit::event::kKeyUp:

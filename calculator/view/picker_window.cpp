@@ -211,12 +211,13 @@ LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
 }
 
-// The keep-open button's pictures (pinned and loose) come from the bitmap library by number;
-// without both, the button keeps its text, as toolbar buttons without a picture do.
+// The keep-open button's pictures (pinned and loose) are bitmaps 147 and 148 of the calculator's
+// resource library, beside the previews; without both, the button keeps its text, as toolbar
+// buttons without a picture do.
 constexpr int kPickerKeepOnBitmap = 147, kPickerKeepOffBitmap = 148;
 
 void PickerLoadKeepOpenPictures(PickerState& state) {
-  HMODULE library = znq_res::GetBitmapsResDLL();
+  HMODULE library = PickerResources();
   if (library == nullptr) return;
   HBITMAP on = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOnBitmap));
   HBITMAP off = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOffBitmap));

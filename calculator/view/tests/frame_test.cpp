@@ -20,6 +20,7 @@
 #include "calculator/view/picker_window.h"
 #include "calculator/view/recent_files.h"
 #include "platform/base/text.h"
+#include "platform/com/dispatch.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -694,6 +695,95 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   EXPECT_NE(label.find("=" + CellReference(5, 3)), std::string::npos) << label;
   mouse(WM_MOUSEMOVE, at(4, 4));
   EXPECT_EQ(GetCursor(), arrow);
+}
+
+// Presses on the grid through the mouse and keys of the input queue: the Shift key lets a
+// selection be spanned while it is held; a press with Shift over a sheet row spans the selection
+// from the current cell to the mouse cell even when the key went down elsewhere, and begins no
+// drag; the right button moves the current cell to the mouse cell, also onto the row numbers.
+TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCurrentCell) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  FillSampleSheet(*window_.view);
+  auto at = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
+  };
+  auto mouse = [](UINT msg, POINT p, WPARAM keys = 0) {
+    InjectMouse(msg, p, keys);
+    ui::test::Pump();
+  };
+  auto key = [](UINT vk, bool down) {
+    InjectKey(vk, down);
+    ui::test::Pump();
+  };
+  auto grid = [&](const wchar_t* name) {
+    VARIANT out;
+    VariantInit(&out);
+    EXPECT_EQ(platform::com::InvokeByName(window_.grid, name, DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK) << name;
+    VARIANT l;
+    VariantInit(&l);
+    VariantChangeType(&l, &out, 0, VT_I4);
+    VariantClear(&out);
+    return l.lVal;
+  };
+  struct Range {
+    long row, col, row_sel, col_sel;
+    bool operator==(const Range&) const = default;
+  };
+  auto range = [&] { return Range{grid(L"Row"), grid(L"Col"), grid(L"RowSel"), grid(L"ColSel")}; };
+  const HCURSOR arrow = window_.view->Cursors().arrow;
+  const std::size_t formulas = doc_.formulas.size();
+  const CFormula* first = doc_.FormulaAt(2);
+
+  mouse(WM_MOUSEMOVE, at(3, 2));
+  mouse(WM_LBUTTONDOWN, at(3, 2));
+  mouse(WM_LBUTTONUP, at(3, 2));
+  EXPECT_EQ(range(), (Range{3, 2, 3, 2}));
+  EXPECT_NE(grid(L"AllowSelection"), 0) << "the layout allows a selection";
+  // The key pressed and released on the grid: a selection while it is held, none after.
+  key(VK_SHIFT, true);
+  EXPECT_NE(grid(L"AllowSelection"), 0);
+  key(VK_SHIFT, false);
+  EXPECT_EQ(grid(L"AllowSelection"), 0);
+  // Without the key, a plain press moves the current cell alone.
+  mouse(WM_MOUSEMOVE, at(5, 4));
+  mouse(WM_LBUTTONDOWN, at(5, 4));
+  mouse(WM_LBUTTONUP, at(5, 4));
+  EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
+  // A press with Shift over a heading row leaves the selection off.
+  mouse(WM_MOUSEMOVE, at(1, 3));
+  mouse(WM_LBUTTONDOWN, at(1, 3), MK_SHIFT);
+  mouse(WM_LBUTTONUP, at(1, 3), MK_SHIFT);
+  EXPECT_EQ(grid(L"AllowSelection"), 0);
+  EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
+  // A press with Shift over a sheet row: the selection spans from the current cell to the mouse
+  // cell, and no drag begins, so no drag cursor shows on the way.
+  mouse(WM_MOUSEMOVE, at(3, 2));
+  mouse(WM_LBUTTONDOWN, at(3, 2), MK_SHIFT);
+  EXPECT_NE(grid(L"AllowSelection"), 0);
+  EXPECT_EQ(range(), (Range{5, 4, 3, 2}));
+  mouse(WM_MOUSEMOVE, at(3, 0), MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(GetCursor(), arrow);
+  mouse(WM_LBUTTONUP, at(3, 0), MK_SHIFT);
+  EXPECT_EQ(doc_.formulas.size(), formulas) << "no block was copied or moved";
+  EXPECT_EQ(doc_.FormulaAt(2), first);
+
+  // The right button: the current cell goes to the mouse cell, the row numbers' column included.
+  // Over a sheet cell the context menu opens too (and is dismissed); over the row numbers not.
+  struct Press {
+    long r, c;
+    bool menu;
+  };
+  for (const Press& p : {Press{4, 3, true}, Press{6, 0, false}}) {
+    const long r = p.r, c = p.c;
+    SCOPED_TRACE(testing::Message() << r << "," << c);
+    if (p.menu) ui::test::Modal().ExpectMenu();
+    mouse(WM_MOUSEMOVE, at(r, c));
+    mouse(WM_RBUTTONDOWN, at(r, c));
+    mouse(WM_RBUTTONUP, at(r, c));
+    EXPECT_EQ(range(), (Range{r, c, r, c}));
+  }
 }
 
 // From a narrow calculator window too, the unit-systems dialog shows every unit of every system

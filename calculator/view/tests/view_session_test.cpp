@@ -99,7 +99,7 @@ TEST(NumaroViewSession, ScriptedSession) {
 
   // Swap the unknown: drag V's header onto column 2; V is solved from Vol and A.
   CParameter* v = vol->FindParameter(3);
-  s.view->OnGridMouseDown(2, 3, false);
+  s.view->OnGridMouseDown(1, 0, 2, 3);
   s.view->OnGridMouseUp(2, 2);
   EXPECT_EQ(v->m_nCol, 2);
   s.view->Type(3, 3, "2");  // Vol = 2 now sits in column 3
@@ -136,7 +136,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   s.answer = true;
 
   // Move the first formula below the second: the reference follows its source.
-  s.view->OnGridMouseDown(2, 0, false);  // the first formula's row number, dragged
+  s.view->OnGridMouseDown(1, 0, 2, 0);  // the first formula's row number, dragged
   s.view->OnGridMouseUp(5, 0);           // onto the Mach formula's value row: below it
   EXPECT_EQ(mach->m_nRow, 2);
   EXPECT_EQ(vol->m_nRow, 4);
@@ -147,7 +147,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.06);
 
   // Copy the Mach formula below: the copy follows the same source.
-  s.view->OnGridMouseDown(3, 1, true);  // Ctrl held: a copy
+  s.view->OnGridMouseDown(1, 2, 3, 1);  // Ctrl held: a copy
   s.view->OnGridMouseUp(6, 1);
   ASSERT_EQ(s.doc.formulas.size(), 3u);
   CFormula* copy = s.doc.FormulaAt(6);
