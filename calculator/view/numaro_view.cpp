@@ -227,18 +227,6 @@ void CNumaroView::ShowCursor(HCURSOR c) const {
   if (c != nullptr) SetCursor(c);
 }
 
-void CNumaroView::ShowParameter(const CParameter& p, long h) {
-  PutCellText(h, p.m_nCol, p.m_strLabel);
-  PutCell(gridkit::kCellFontBold, h, p.m_nCol, 1);
-  PutCell(gridkit::kCellBackColor, h, p.m_nCol, static_cast<long>(colour::header));
-  if (p.m_nCol == 2) PutCell(gridkit::kCellBackColor, h + 1, 2, static_cast<long>(colour::unknown_column));
-  PutCell(gridkit::kCellFontBold, h + 1, p.m_nCol, 0);
-  // Every value sits at the right of its cell, whether it came out as a number or with a unit.
-  PutCell(gridkit::kCellAlignment, h + 1, p.m_nCol, gridkit::kAlignRightCenter);
-  if (p.m_bDefined) PutCellText(h + 1, p.m_nCol, units_.FormatValue(p.m_nUnitKind, p.m_dValue));
-  FitRows();
-}
-
 void CNumaroView::FitRows() {
   // A label that wraps in its column makes its row taller, so the whole label shows.
   if (grid_ == nullptr || fitting_held_) return;
@@ -247,47 +235,18 @@ void CNumaroView::FitRows() {
   if (columns > 1) grid_->AutoSize(1, columns - 1, VARIANT_FALSE, 0);
 }
 
-void CNumaroView::ShowFormula(const CFormula& f) {
-  PutCell(gridkit::kCellBackColor, f.m_nRow, 1, static_cast<long>(colour::header));
-  PutCell(gridkit::kCellFontBold, f.m_nRow, 1, 1);
-  PutCellText(f.m_nRow, 1, f.m_strTitle);
-  {
-    const bool held = fitting_held_;
-    fitting_held_ = true;
-    for (int i = 0; i < f.m_nCount; ++i) ShowParameter(*f.m_pParams[static_cast<std::size_t>(i)], f.m_nRow);
-    fitting_held_ = held;
-  }
-  FitRows();
-  const_cast<CFormula&>(f).m_strDisplayExpression = f.BuildDisplayExpression();
+// The objects write themselves into the grid through these.
+void CNumaroView::PutText(std::int32_t row, std::int32_t col, const std::string& text) { PutCellText(row, col, text); }
+void CNumaroView::PutBold(std::int32_t row, std::int32_t col, bool bold) { PutCell(gridkit::kCellFontBold, row, col, bold ? 1 : 0); }
+void CNumaroView::PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t c) {
+  PutCell(gridkit::kCellBackColor, row, col, static_cast<long>(c));
 }
-
-void CNumaroView::ShowModule(const CModule& m) {
-  PutCell(gridkit::kCellBackColor, m.m_nRow, 1, static_cast<long>(colour::header));
-  PutCell(gridkit::kCellFontBold, m.m_nRow, 1, 1);
-  PutCellText(m.m_nRow, 1, m.m_strTitle);
-  const bool held = fitting_held_;
-  fitting_held_ = true;
-  for (int i = 0; i < m.m_nInputCount; ++i) ShowParameter(*m.m_pInputs[static_cast<std::size_t>(i)], m.m_nRow);
-  for (int i = 0; i < m.m_nOutputCount; ++i) {
-    const CParameter& out = *m.m_pOutputs[static_cast<std::size_t>(i)];
-    PutCellText(m.m_nRow + 2, out.m_nCol, out.m_strLabel);
-    PutCell(gridkit::kCellFontBold, m.m_nRow + 2, out.m_nCol, 1);
-    PutCell(gridkit::kCellBackColor, m.m_nRow + 2, out.m_nCol, static_cast<long>(colour::header));
-  }
-  PutCellText(m.m_nRow + 2, 1, ViewText(61663));
-  for (long r = m.m_nRow; r < m.m_nRow + ModuleRows(m); ++r) {
-    PutCell(gridkit::kCellBackColor, r, 1, static_cast<long>(colour::header));
-    PutCell(gridkit::kCellFontBold, r, 1, 1);
-  }
-  fitting_held_ = held;
-  FitRows();
+void CNumaroView::PutValueAlignment(std::int32_t row, std::int32_t col) {
+  PutCell(gridkit::kCellAlignment, row, col, gridkit::kAlignRightCenter);
 }
-
-void CNumaroView::ShowCell(const CCellText& c) {
-  if (c.m_nUnitKind != kind::number) PutCell(gridkit::kCellAlignment, c.m_nRow, c.m_nCol, gridkit::kAlignRightCenter);
-  PutCellText(c.m_nRow, c.m_nCol,
-              c.m_nUnitKind == kind::number ? c.m_strText : units_.FormatValue(c.m_nUnitKind, c.m_dValue));
-}
+void CNumaroView::AutoSize() { FitRows(); }
+std::string CNumaroView::FormatValue(std::int32_t unit_kind, double value) const { return units_.FormatValue(unit_kind, value); }
+std::string CNumaroView::ResourceText(int id) const { return ViewText(id); }
 
 void CNumaroView::RefreshAllBlocks() {
   // The rows are fitted once, after every block is shown.
@@ -299,7 +258,7 @@ void CNumaroView::RefreshAllBlocks() {
 }
 
 void CNumaroView::RefreshBlocks() {
-  for (const auto& f : doc_.formulas) ShowFormula(*f);
+  for (const auto& f : doc_.formulas) f->ShowInGrid(*this);
   for (const auto& m : doc_.modules) {
     if (m->m_nRow + ModuleRows(*m) + 3 >= Rows() && grid_ != nullptr) {
       const long old_rows = Rows();
@@ -307,20 +266,20 @@ void CNumaroView::RefreshBlocks() {
       for (long r = old_rows; r < Rows(); ++r) PaintRowColours(r);
       Renumber();
     }
-    ShowModule(*m);
+    m->ShowInGrid(*this);
   }
 }
 
 void CNumaroView::RefreshAllFreeCells() {
-  for (const auto& c : doc_.cells) ShowCell(*c);
+  for (const auto& c : doc_.cells) c->ShowInGrid(*this);
   FitRows();
 }
 
 void CNumaroView::ShowAllValues() {
   for (const auto& m : doc_.modules)
-    for (int i = 0; i < m->m_nInputCount; ++i) ShowParameter(*m->m_pInputs[static_cast<std::size_t>(i)], m->m_nRow);
+    for (int i = 0; i < m->m_nInputCount; ++i) m->m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(*this, m->m_nRow);
   for (const auto& f : doc_.formulas)
-    for (int i = 0; i < f->m_nCount; ++i) ShowParameter(*f->m_pParams[static_cast<std::size_t>(i)], f->m_nRow);
+    for (int i = 0; i < f->m_nCount; ++i) f->m_pParams[static_cast<std::size_t>(i)]->ShowInGrid(*this, f->m_nRow);
 }
 
 void CNumaroView::RefreshValuesAfterUnitChange() {
@@ -422,7 +381,7 @@ void CNumaroView::SetLabel(long row, long col, const std::string& text) {
   p->m_strLabel = text;
   bool accepted = true;
   const double value = doc_.LinkRelation(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), &accepted);
-  ShowParameter(*p, row);
+  p->ShowInGrid(*this, row);
   if (!accepted) Message(61448, {}, false, 57344);
   if (module) SetModuleValue(row + 1, col, value);
   else SetFormulaValue(row + 1, col, value);
@@ -481,12 +440,12 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
   const double hv = h_rel.empty() && l_rel.empty() ? h->m_dValue : doc_.RelationValue(f->m_nRow, h->m_nCol);
   const double lv = h_rel.empty() && l_rel.empty() ? l->m_dValue : doc_.RelationValue(f->m_nRow, l->m_nCol);
   const bool h_defined = h->m_bDefined, l_defined = l->m_bDefined;
-  ShowParameter(*h, row);
-  ShowParameter(*l, row);
+  h->ShowInGrid(*this, row);
+  l->ShowInGrid(*this, row);
   // The new unknown is left to be solved; the other keeps its value.
   if (h_defined || !h_rel.empty() || !l_rel.empty()) SetFormulaValue(row + 1, up, hv);
   if (l_defined || !h_rel.empty() || !l_rel.empty()) SetFormulaValue(row + 1, down, lv);
-  ShowFormula(*f);
+  f->ShowInGrid(*this);
 }
 
 // ---- dragging ----
@@ -732,13 +691,13 @@ void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text
       if (CParameter* p = doc_.BlockParameter(row, col)) {
         p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
         doc_.RemoveRelationsTo(row, col);
-        ShowParameter(*p, row);
+        p->ShowInGrid(*this, row);
       }
 }
 
 void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
   for (const auto& [row, col] : doc_.DropRelationsFromCell(cell))
-    if (const CParameter* p = doc_.BlockParameter(row, col)) ShowParameter(*p, row);
+    if (const CParameter* p = doc_.BlockParameter(row, col)) p->ShowInGrid(*this, row);
 }
 
 bool CNumaroView::DeleteFormula(long row) {
@@ -789,7 +748,7 @@ void CNumaroView::SwapFreeCellRows(long a, long b) {
     if (c->m_nRow == a) c->m_nRow = static_cast<std::int32_t>(b);
     else if (c->m_nRow == b) c->m_nRow = static_cast<std::int32_t>(a);
     else continue;
-    ShowCell(*c);
+    c->ShowInGrid(*this);
   }
 }
 
@@ -896,7 +855,7 @@ void CNumaroView::CopyRowCells(long from, long to) {
   for (const auto& c : doc_.cells)
     if (c->m_nRow == from) made.push_back(std::make_unique<CCellText>(static_cast<std::int32_t>(to), c->m_nCol, c->m_strText));
   for (auto& c : made) {
-    ShowCell(*c);
+    c->ShowInGrid(*this);
     doc_.cells.push_back(std::move(c));
   }
   doc_.Modified();

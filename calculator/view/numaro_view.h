@@ -44,13 +44,6 @@ inline constexpr int cut = 57635;
 inline constexpr int paste = 57637;
 }  // namespace command
 
-/// Colours of the grid (COLORREF, 0x00BBGGRR).
-namespace colour {
-inline constexpr std::uint32_t title_column = 0xDCDCDC;
-inline constexpr std::uint32_t unknown_column = 0xE6FFE6;
-inline constexpr std::uint32_t header = 0xFFE6E6;
-}  // namespace colour
-
 /// The view's texts.
 std::string ViewText(int id);
 
@@ -73,7 +66,7 @@ struct GridCursors {
   HCURSOR wait = nullptr;
 };
 
-class CNumaroView {
+class CNumaroView : private IGridCells {
  public:
   /// Shows a message under a caption; true for OK. `ok_cancel` false: OK only.
   using Ask = std::function<bool(const std::string& text, const std::string& caption, bool ok_cancel)>;
@@ -204,13 +197,16 @@ class CNumaroView {
   int UnitSystemChecked(int id) const;
 
  private:
-  void ShowParameter(const CParameter& p, long header_row);
+  void PutText(std::int32_t row, std::int32_t col, const std::string& text) override;
+  void PutBold(std::int32_t row, std::int32_t col, bool bold) override;
+  void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t colour) override;
+  void PutValueAlignment(std::int32_t row, std::int32_t col) override;
+  void AutoSize() override;
+  std::string FormatValue(std::int32_t unit_kind, double value) const override;
+  std::string ResourceText(int id) const override;
   /// Fits the row heights to the texts of columns 1 onward (unless held while many blocks show).
   void FitRows();
   void RefreshBlocks();
-  void ShowFormula(const CFormula& f);
-  void ShowModule(const CModule& m);
-  void ShowCell(const CCellText& c);
   void ShowAllValues();
   void InitGrid();
   void LoadCursors();
