@@ -216,7 +216,7 @@ constexpr std::size_t min_relation = 2 + 16;
 
 }  // namespace
 
-std::string WriteDocument(const Document& doc) {
+std::string WriteDocument(const CNumaroDoc& doc) {
   Writer w;
   w.Count(doc.formulas.size());
   for (const auto& f : doc.formulas) {
@@ -257,9 +257,9 @@ std::string WriteDocument(const Document& doc) {
   return std::move(w.out);
 }
 
-bool ReadDocument(std::string_view bytes, Document& doc, std::string* why) {
-  doc = Document();
-  Document read;
+bool ReadDocument(std::string_view bytes, CNumaroDoc& doc, std::string* why) {
+  doc = CNumaroDoc();
+  CNumaroDoc read;
   try {
     Reader r(bytes);
     for (std::size_t n = r.Count(min_object); n > 0; --n) {
@@ -326,7 +326,7 @@ bool ReadDocument(std::string_view bytes, Document& doc, std::string* why) {
   return true;
 }
 
-bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path) {
+bool SaveDocumentFile(const CNumaroDoc& doc, const std::filesystem::path& path) {
   // The bytes are built before the file is touched, and replace it whole: a save that fails
   // or is killed leaves the document as it was.
   const std::string bytes = WriteDocument(doc);
@@ -336,7 +336,7 @@ bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path) {
   return platform::files::ReplaceFileAtomically(path, bytes, options);
 }
 
-bool OpenDocumentFile(const std::filesystem::path& path, Document& doc, std::string* why) {
+bool OpenDocumentFile(const std::filesystem::path& path, CNumaroDoc& doc, std::string* why) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (why != nullptr) *why = "the file does not open";

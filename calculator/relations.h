@@ -16,12 +16,12 @@
 
 namespace numaro {
 
-class Document {
+class CNumaroDoc {
  public:
-  Document();
-  ~Document();
-  Document(Document&&) noexcept;
-  Document& operator=(Document&&) noexcept;
+  CNumaroDoc();
+  ~CNumaroDoc();
+  CNumaroDoc(CNumaroDoc&&) noexcept;
+  CNumaroDoc& operator=(CNumaroDoc&&) noexcept;
 
   std::vector<std::unique_ptr<CFormula>> formulas;
   std::vector<std::unique_ptr<CModule>> modules;
@@ -38,12 +38,12 @@ class Document {
   /// false keeps them on the portable path. Both give the same values.
   bool native_plans = true;
 
-  CFormula* FormulaAt(std::int32_t header_row) const;
-  CModule* ModuleAt(std::int32_t header_row) const;
-  CCellText* CellAt(std::int32_t row, std::int32_t col) const;
+  CFormula* FindFormula(std::int32_t header_row) const;
+  CModule* FindModule(std::int32_t header_row) const;
+  CCellText* FindCell(std::int32_t row, std::int32_t col) const;
   /// The module whose frame holds `row` below its header: a module with header h and
   /// row count n takes rows h .. h + n − 1, the same count for every row operation.
-  CModule* ModuleContaining(std::int32_t row) const;
+  CModule* FindModuleContaining(std::int32_t row) const;
   /// The parameter in `col` of the formula or module whose header row is `header_row`.
   CParameter* BlockParameter(std::int32_t header_row, std::int32_t col) const;
 

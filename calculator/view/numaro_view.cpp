@@ -46,7 +46,7 @@ constexpr long twips_row = 240;
 std::string Letter(std::int32_t col) { return std::string(1, static_cast<char>(col + 63)); }
 }  // namespace
 
-CNumaroView::CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid)
+CNumaroView::CNumaroView(CNumaroDoc& doc, CUnitMain& units, gridkit::IGridControl* grid)
     : doc_(doc), units_(units), grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
   ask_ = [](const std::string&, const std::string&, bool) { return true; };
@@ -311,15 +311,15 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   const std::string text = CellText(row, col);
   enum { free_cell, header, value } what = free_cell;
   bool module = false;
-  if (CModule* m = doc_.ModuleAt(row)) {
+  if (CModule* m = doc_.FindModule(row)) {
     what = col >= m->m_nInputCount + 3 ? free_cell : header;
     module = true;
-  } else if (CModule* mv = doc_.ModuleAt(row - 1)) {
+  } else if (CModule* mv = doc_.FindModule(row - 1)) {
     what = (col >= mv->m_nInputCount + 3 || col == 1) ? free_cell : value;
     module = true;
-  } else if (CFormula* f = doc_.FormulaAt(row)) {
+  } else if (CFormula* f = doc_.FindFormula(row)) {
     what = col >= f->m_nCount + 2 ? free_cell : header;
-  } else if (CFormula* fv = doc_.FormulaAt(row - 1)) {
+  } else if (CFormula* fv = doc_.FindFormula(row - 1)) {
     what = (col >= fv->m_nCount + 2 || col == 1) ? free_cell : value;
   }
   if (what == header) return SetLabel(row, col, text);
@@ -355,7 +355,7 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
 }
 
 void CNumaroView::SetCellText(long row, long col, const std::string& text) {
-  CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   bool source = false;
   for (const auto& r : doc_.relations)
     if (cell != nullptr && r->m_pSrcCell == cell) source = true;
@@ -376,7 +376,7 @@ void CNumaroView::SetCellText(long row, long col, const std::string& text) {
 void CNumaroView::SetLabel(long row, long col, const std::string& text) {
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr) return;
-  const bool module = doc_.FormulaAt(static_cast<std::int32_t>(row)) == nullptr;
+  const bool module = doc_.FindFormula(static_cast<std::int32_t>(row)) == nullptr;
   doc_.RemoveRelationsTo(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   p->m_strLabel = text;
   bool accepted = true;
@@ -388,7 +388,7 @@ void CNumaroView::SetLabel(long row, long col, const std::string& text) {
 }
 
 void CNumaroView::SetFormulaValue(long row, long col, double value) {
-  CFormula* f = doc_.FormulaAt(static_cast<std::int32_t>(row - 1));
+  CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row - 1));
   if (f == nullptr || f->FindParameter(static_cast<std::int32_t>(col)) == nullptr) return;
   doc_.SetBlockValue(f->m_nRow, static_cast<std::int32_t>(col), value);
   // A value typed into the unknown's column is replaced by the solved one.
@@ -401,7 +401,7 @@ void CNumaroView::SetFormulaValue(long row, long col, double value) {
 }
 
 void CNumaroView::SetModuleValue(long row, long col, double value) {
-  CModule* m = doc_.ModuleAt(static_cast<std::int32_t>(row - 1));
+  CModule* m = doc_.FindModule(static_cast<std::int32_t>(row - 1));
   if (m == nullptr || m->FindInput(static_cast<std::int32_t>(col)) == nullptr) return;
   doc_.SetBlockValue(m->m_nRow, static_cast<std::int32_t>(col), value);
   ShowAllValues();
@@ -413,13 +413,13 @@ bool CNumaroView::ApplyMaterialValue(long row, long col, double base_value) {
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr || p->m_nMaterialProperty == 0) return false;
   SetModified(true);
-  if (doc_.FormulaAt(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
+  if (doc_.FindFormula(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
   else SetModuleValue(row + 1, col, base_value);
   return true;
 }
 
 void CNumaroView::SwapColumns(long row, long down, long up) {
-  CFormula* f = doc_.FormulaAt(static_cast<std::int32_t>(row));
+  CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row));
   if (f == nullptr || down == up) return;
   CParameter* h = f->FindParameter(static_cast<std::int32_t>(down));
   CParameter* l = f->FindParameter(static_cast<std::int32_t>(up));
@@ -520,9 +520,9 @@ void CNumaroView::OnGridMouseUp(long row, long col) {
 void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long col) {
   SetCurrent(row, col);
   const auto r = static_cast<std::int32_t>(prev_row);
-  const CFormula* header = doc_.FormulaAt(r);
+  const CFormula* header = doc_.FindFormula(r);
   const bool formula_cell = (header != nullptr && prev_col <= header->m_nCount + 1) ||
-                            (doc_.FormulaAt(r - 1) != nullptr && prev_col == 2);
+                            (doc_.FindFormula(r - 1) != nullptr && prev_col == 2);
   if (formula_cell && col <= 2) {
     PutProperty(L"Editable", gridkit::kEditNone);
     return;
@@ -562,7 +562,7 @@ void CNumaroView::OnGridClick(long row, long col) {
       doc_.BlockParameter(static_cast<std::int32_t>(target_row), static_cast<std::int32_t>(target_col));
   if (target == nullptr) return;
   long r = row;
-  if (doc_.FormulaAt(static_cast<std::int32_t>(r)) != nullptr || doc_.ModuleAt(static_cast<std::int32_t>(r)) != nullptr)
+  if (doc_.FindFormula(static_cast<std::int32_t>(r)) != nullptr || doc_.FindModule(static_cast<std::int32_t>(r)) != nullptr)
     ++r;  // a header names its value cell
   const std::string reference = col == 1 ? "@" + std::to_string(r - 1) : CellReference(static_cast<std::int32_t>(col), static_cast<std::int32_t>(r));
   std::string label = target->m_strLabel;
@@ -632,10 +632,10 @@ void CNumaroView::RemoveGridRows(long at, long count) {
 namespace {
 // The header row of the block that `row` belongs to (its header, a formula's value
 // row, or any row of a module's frame), or 0.
-std::int32_t BlockHeaderOf(const Document& doc, long row) {
+std::int32_t BlockHeaderOf(const CNumaroDoc& doc, long row) {
   const auto r = static_cast<std::int32_t>(row);
-  if (doc.FormulaAt(r) != nullptr) return r;
-  if (doc.FormulaAt(r - 1) != nullptr) return r - 1;
+  if (doc.FindFormula(r) != nullptr) return r;
+  if (doc.FindFormula(r - 1) != nullptr) return r - 1;
   for (const auto& m : doc.modules)
     if (r >= m->m_nRow && r < m->m_nRow + m->m_nRowCount) return m->m_nRow;
   return 0;
@@ -657,7 +657,7 @@ void CNumaroView::InsertRows(long first, long last) {
 bool CNumaroView::DeleteRow(long row) {
   if (row < 2) return false;
   if (const std::int32_t h = BlockHeaderOf(doc_, row); h != 0) {
-    if (doc_.FormulaAt(h) != nullptr) return DeleteFormula(h);
+    if (doc_.FindFormula(h) != nullptr) return DeleteFormula(h);
     return DeleteModule(h);
   }
   RemoveGridRows(row, 1);
@@ -701,7 +701,7 @@ void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
 }
 
 bool CNumaroView::DeleteFormula(long row) {
-  if (doc_.FormulaAt(static_cast<std::int32_t>(row)) == nullptr) return false;
+  if (doc_.FindFormula(static_cast<std::int32_t>(row)) == nullptr) return false;
   if (!Message(61452, {}, true)) return false;
   RemoveRelationsOfBlock(row, true);
   std::erase_if(doc_.formulas, [&](const std::unique_ptr<CFormula>& f) { return f->m_nRow == row; });
@@ -716,7 +716,7 @@ bool CNumaroView::DeleteFormula(long row) {
 }
 
 bool CNumaroView::DeleteModule(long row) {
-  CModule* m = doc_.ModuleAt(static_cast<std::int32_t>(row));
+  CModule* m = doc_.FindModule(static_cast<std::int32_t>(row));
   if (m == nullptr) return false;
   if (!Message(61660, {}, true)) return false;
   const std::int32_t n = ModuleRows(*m);
@@ -736,7 +736,7 @@ void CNumaroView::RemoveRowCells(long row) {
 }
 
 void CNumaroView::RemoveCell(long row, long col) {
-  CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (cell == nullptr) return;
   RemoveRelationsOfCell(cell);
   std::erase_if(doc_.cells, [&](const std::unique_ptr<CCellText>& c) { return c.get() == cell; });
@@ -807,17 +807,17 @@ void CNumaroView::MoveBlock(long a, long b) {
   std::int32_t source = BlockHeaderOf(doc_, a);
   long count = 1;
   if (source != 0) {
-    count = doc_.FormulaAt(source) != nullptr ? 2 : ModuleRows(*doc_.ModuleAt(source));
+    count = doc_.FindFormula(source) != nullptr ? 2 : ModuleRows(*doc_.FindModule(source));
   } else {
     source = static_cast<std::int32_t>(a);
   }
   if (a < b) b += 1;
   // The destination is never inside a block: onto a formula's value row it goes
   // above the formula, into a module's frame below the frame.
-  if (doc_.FormulaAt(static_cast<std::int32_t>(b - 1)) != nullptr) {
+  if (doc_.FindFormula(static_cast<std::int32_t>(b - 1)) != nullptr) {
     b -= 1;
-  } else if (const std::int32_t h = BlockHeaderOf(doc_, b); h != 0 && h != b && doc_.ModuleAt(h) != nullptr) {
-    b = h + ModuleRows(*doc_.ModuleAt(h));
+  } else if (const std::int32_t h = BlockHeaderOf(doc_, b); h != 0 && h != b && doc_.FindModule(h) != nullptr) {
+    b = h + ModuleRows(*doc_.FindModule(h));
   }
   if (b >= source && b <= source + count) return;  // onto itself
   reanchor_ = false;
@@ -866,14 +866,14 @@ void CNumaroView::CopyBlock(long a, long b) {
   const std::int32_t h = BlockHeaderOf(doc_, a);
   if (h == 0) return;
   if (const std::int32_t at = BlockHeaderOf(doc_, b); at != 0) b = at;
-  CFormula* f = doc_.FormulaAt(h);
-  CModule* m = f ? nullptr : doc_.ModuleAt(h);
+  CFormula* f = doc_.FindFormula(h);
+  CModule* m = f ? nullptr : doc_.FindModule(h);
   const long count = f ? 2 : ModuleRows(*m);
   AddRows(b, count);
   // The source may have moved down with the rows.
   const std::int32_t src = h >= b ? static_cast<std::int32_t>(h + count) : h;
-  f = f ? doc_.FormulaAt(src) : nullptr;
-  m = m ? doc_.ModuleAt(src) : nullptr;
+  f = f ? doc_.FindFormula(src) : nullptr;
+  m = m ? doc_.FindModule(src) : nullptr;
   const auto dst = static_cast<std::int32_t>(b);
   auto copy_param = [](const CParameter& p) {
     auto c = std::make_unique<CParameter>(p.m_strLabel, p.m_strSymbol, p.m_strExpression, p.m_nCol,
@@ -929,10 +929,10 @@ void CNumaroView::CopyBlock(long a, long b) {
 CFormula* CNumaroView::InsertFormula(const FormulaKind& kind) {
   long r = Row();
   if (r < 2) return nullptr;
-  if (doc_.FormulaAt(static_cast<std::int32_t>(r - 1)) != nullptr) {
+  if (doc_.FindFormula(static_cast<std::int32_t>(r - 1)) != nullptr) {
     ++r;  // on a formula's value row: below it
-  } else if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0 && h != r && doc_.ModuleAt(h) != nullptr) {
-    r = h + ModuleRows(*doc_.ModuleAt(h));  // inside a module's frame: below the frame
+  } else if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0 && h != r && doc_.FindModule(h) != nullptr) {
+    r = h + ModuleRows(*doc_.FindModule(h));  // inside a module's frame: below the frame
   }
   AddRows(r, 2);
   auto f = MakeFormula(kind, static_cast<std::int32_t>(r));
@@ -950,8 +950,8 @@ CModule* CNumaroView::InsertModule() {
   if (r < 2) return nullptr;
   if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0) {
     // Below the block whose inner row the cursor is on.
-    if (CFormula* f = doc_.FormulaAt(h)) r = f->m_nRow + 2;
-    else r = h + ModuleRows(*doc_.ModuleAt(h));
+    if (CFormula* f = doc_.FindFormula(h)) r = f->m_nRow + 2;
+    else r = h + ModuleRows(*doc_.FindModule(h));
   }
   auto m = MakeModule(static_cast<std::int32_t>(r));
   AddRows(r, ModuleRows(*m));
@@ -967,7 +967,7 @@ void CNumaroView::DeleteBlockAtCurrent() {
   const std::int32_t h = BlockHeaderOf(doc_, Row());
   if (h == 0) return;
   const long col = Col();
-  if (doc_.FormulaAt(h) != nullptr) DeleteFormula(h);
+  if (doc_.FindFormula(h) != nullptr) DeleteFormula(h);
   else DeleteModule(h);
   SetCurrent(h, col);
 }
@@ -1088,7 +1088,7 @@ void CNumaroView::PasteText(const std::wstring& text) {
       const std::string& cell = *next++;
       RemoveCell(r, c);
       const auto row = static_cast<std::int32_t>(r);
-      if (doc_.FormulaAt(row) || doc_.FormulaAt(row - 1) || doc_.ModuleAt(row) || doc_.ModuleAt(row - 1)) {
+      if (doc_.FindFormula(row) || doc_.FindFormula(row - 1) || doc_.FindModule(row) || doc_.FindModule(row - 1)) {
         PutCellText(r, c, cell);
         OnGridAfterEdit(r, c);
       } else {
@@ -1105,7 +1105,7 @@ bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
   if (r1 > r2) std::swap(r1, r2);
   if (c1 > c2) std::swap(c1, c2);
   for (long r = r1; r <= r2; ++r) {
-    if (doc_.FormulaAt(static_cast<std::int32_t>(r)) == nullptr) continue;
+    if (doc_.FindFormula(static_cast<std::int32_t>(r)) == nullptr) continue;
     if (!DeleteRow(r)) return false;
     r2 -= 2;  // the formula's two rows went
     --r;
@@ -1152,8 +1152,8 @@ bool CNumaroView::OnCommand(int id) {
 bool CNumaroView::CommandEnabled(int id) const {
   const auto row = static_cast<std::int32_t>(Row());
   const auto col = static_cast<std::int32_t>(Col());
-  const CFormula* f = doc_.FormulaAt(row);
-  const CModule* m = f ? nullptr : doc_.ModuleAt(row);
+  const CFormula* f = doc_.FindFormula(row);
+  const CModule* m = f ? nullptr : doc_.FindModule(row);
   auto variable = [&]() -> const CParameter* {
     if (f != nullptr) return f->FindParameter(col);
     if (m != nullptr) return m->FindInput(col);
@@ -1169,7 +1169,7 @@ bool CNumaroView::CommandEnabled(int id) const {
       return true;
     case command::delete_block:
     case command::delete_block_popup:
-      return doc_.FormulaAt(row) || doc_.FormulaAt(row - 1) || doc_.ModuleAt(row) || doc_.ModuleAt(row - 1);
+      return doc_.FindFormula(row) || doc_.FindFormula(row - 1) || doc_.FindModule(row) || doc_.FindModule(row - 1);
     case command::start_link:
     case command::start_link_popup:
       return f != nullptr ? (col != 2 && f->FindParameter(col) != nullptr) : (m != nullptr && m->FindInput(col));

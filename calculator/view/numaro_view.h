@@ -71,7 +71,7 @@ class CNumaroView : private IGridCells {
   /// Shows a message under a caption; true for OK. `ok_cancel` false: OK only.
   using Ask = std::function<bool(const std::string& text, const std::string& caption, bool ok_cancel)>;
 
-  CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid);
+  CNumaroView(CNumaroDoc& doc, CUnitMain& units, gridkit::IGridControl* grid);
   CNumaroView(const CNumaroView&) = delete;
   CNumaroView& operator=(const CNumaroView&) = delete;
   ~CNumaroView();
@@ -227,7 +227,7 @@ class CNumaroView : private IGridCells {
   /// name, or with `caption_id`'s text when one is given.
   bool Message(int id, const std::string& extra, bool ok_cancel, int caption_id = 0);
 
-  Document& doc_;
+  CNumaroDoc& doc_;
   CUnitMain& units_;
   gridkit::IGridControl* grid_;
   Ask ask_;

@@ -192,7 +192,7 @@ class ViewSink final : public gridkit::IGridEventSink {
 };
 
 struct WindowState {
-  Document* doc = nullptr;
+  CNumaroDoc* doc = nullptr;
   CUnitMain* units = nullptr;
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
@@ -300,7 +300,7 @@ bool SaveModified(HWND h, WindowState& state) {
 }
 
 bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, std::string* why) {
-  Document loaded;
+  CNumaroDoc loaded;
   if (!OpenDocumentFile(path, loaded, why)) return false;
   *state.doc = std::move(loaded);
   state.path = path;
@@ -333,7 +333,7 @@ void Command(HWND h, WindowState& state, UINT id) {
   }
   if (id == kNewCommand) {
     if (!SaveModified(h, state)) return;
-    *state.doc = Document();
+    *state.doc = CNumaroDoc();
     state.path.clear();
     view.OnInitialUpdate();
     view.SetModified(false);
@@ -716,7 +716,7 @@ void ShowHelpTopic(const std::string& topic) {
   if (NumaroHelp()) NumaroHelp()(topic);
 }
 
-CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
+CalculatorWindow CreateCalculatorWindow(CNumaroDoc& doc, CUnitMain& units, int width, int height,
                                         const std::string& folder, std::int32_t database, const std::wstring& profile) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

@@ -103,7 +103,7 @@ class NumaroFrame : public ::testing::Test {
   }
   void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
-  Document doc_;
+  CNumaroDoc doc_;
   CUnitMain units_;
   CalculatorWindow window_;
   HWND toolbar_ = nullptr, status_ = nullptr;
@@ -194,7 +194,7 @@ TEST_F(NumaroFrame, LockIndicatorsFollowTheKeyboardWhereverTheFocusIs) {
   EXPECT_EQ(PaneText(status_, 2), L"");
   EXPECT_EQ(PaneText(status_, 1), L"CAP");
   // A second frame starts with the keyboard's state; closing it leaves the first one following.
-  Document other_doc;
+  CNumaroDoc other_doc;
   CalculatorWindow second = CreateCalculatorWindow(other_doc, units_);
   ASSERT_NE(second.frame, nullptr);
   HWND second_status = GetDlgItem(second.frame, 0xE801);
@@ -298,8 +298,8 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
 // row moves the block there; a release over the same row moves nothing.
 TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
   FillSampleSheet(*window_.view);
-  CFormula* first = doc_.FormulaAt(2);
-  CFormula* second = doc_.FormulaAt(4);
+  CFormula* first = doc_.FindFormula(2);
+  CFormula* second = doc_.FindFormula(4);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   auto at = [&](long r, long c) {
@@ -355,7 +355,7 @@ TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
   drag_edge(900);
   EXPECT_LT(height(), fitted);
   // The sheet itself is untouched: the formulas stay where they were.
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
   EXPECT_EQ(window_.view->CellText(note_row, 2), "a note long enough to wrap over several lines in a narrow column");
 }
 
@@ -374,7 +374,7 @@ bool GoToMaterialParameter(CNumaroView& view) {
 TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
   for (const std::int32_t selector : {0, 1}) {
     SCOPED_TRACE(selector);
-    Document doc;
+    CNumaroDoc doc;
     CUnitMain units;
     units.LoadUnitSystems();
     const CalculatorWindow w = CreateCalculatorWindow(doc, units, 900, 420, {}, selector);
@@ -544,7 +544,7 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   using platform::winapi::InjectMouse;
   using ui::test::Modal;
   FillSampleSheet(*window_.view);
-  const CFormula* first = doc_.FormulaAt(2);
+  const CFormula* first = doc_.FindFormula(2);
   const GridCursors& cursors = window_.view->Cursors();
   HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
   ASSERT_NE(library, nullptr);
@@ -618,7 +618,7 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   mouse(WM_MOUSEMOVE, at(2, 0));
   mouse(WM_LBUTTONUP, at(2, 0));
   EXPECT_EQ(GetCursor(), arrow) << "the release";
-  EXPECT_EQ(doc_.FormulaAt(2), first) << "a release on the row it began moves nothing";
+  EXPECT_EQ(doc_.FindFormula(2), first) << "a release on the row it began moves nothing";
   mouse(WM_MOUSEMOVE, at(5, 3));
   EXPECT_EQ(GetCursor(), arrow) << "no drag after the release";
 
@@ -691,7 +691,7 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   mouse(WM_LBUTTONUP, at(3, 5));
   EXPECT_FALSE(window_.view->LinkMode());
   EXPECT_EQ(GetCursor(), arrow) << "the link is made";
-  const std::string label = doc_.FormulaAt(6)->FindParameter(3)->m_strLabel;
+  const std::string label = doc_.FindFormula(6)->FindParameter(3)->m_strLabel;
   EXPECT_NE(label.find("=" + CellReference(5, 3)), std::string::npos) << label;
   mouse(WM_MOUSEMOVE, at(4, 4));
   EXPECT_EQ(GetCursor(), arrow);
@@ -734,7 +734,7 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
   auto range = [&] { return Range{grid(L"Row"), grid(L"Col"), grid(L"RowSel"), grid(L"ColSel")}; };
   const HCURSOR arrow = window_.view->Cursors().arrow;
   const std::size_t formulas = doc_.formulas.size();
-  const CFormula* first = doc_.FormulaAt(2);
+  const CFormula* first = doc_.FindFormula(2);
 
   mouse(WM_MOUSEMOVE, at(3, 2));
   mouse(WM_LBUTTONDOWN, at(3, 2));
@@ -767,7 +767,7 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
   EXPECT_EQ(GetCursor(), arrow);
   mouse(WM_LBUTTONUP, at(3, 0), MK_SHIFT);
   EXPECT_EQ(doc_.formulas.size(), formulas) << "no block was copied or moved";
-  EXPECT_EQ(doc_.FormulaAt(2), first);
+  EXPECT_EQ(doc_.FindFormula(2), first);
 
   // The right button: the current cell goes to the mouse cell, the row numbers' column included.
   // Over a sheet cell the context menu opens too (and is dismissed); over the row numbers not.
@@ -790,7 +790,7 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
 // whole: no empty heading strip, each column as wide as its longest text, all three inside the
 // list's client area.
 TEST(NumaroUnitsDialog, EveryColumnShowsItsTextsWholeInANarrowWindow) {
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   CalculatorWindow window = CreateCalculatorWindow(doc, units, 360, 300);
@@ -855,12 +855,12 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickButton(0);  // New
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr) << "Cancel keeps the sheet";
+  EXPECT_NE(doc_.FindFormula(2), nullptr) << "Cancel keeps the sheet";
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickButton(1);  // Open: no file chooser after Cancel
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickClose();
@@ -872,7 +872,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().ExpectSaveFile().Cancel();
   ClickButton(0);
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
 
   // Yes saves it under the name chosen, then the new sheet comes.
   const auto saved = dir_ / "sheet.qjc";
@@ -880,17 +880,17 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().ExpectSaveFile().Answer(platform::WidePath(saved));
   ClickButton(0);
   Modal().VerifyAndReset();
-  EXPECT_EQ(doc_.FormulaAt(2), nullptr);
-  Document back;
+  EXPECT_EQ(doc_.FindFormula(2), nullptr);
+  CNumaroDoc back;
   ASSERT_TRUE(OpenDocumentFile(saved, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"Untitled - Numaro");
 
   // An unedited sheet: Open asks nothing; the opened sheet's name is in the title.
   Modal().ExpectOpenFile().Answer(platform::WidePath(saved));
   ClickButton(1);
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 
   // No gives the edited sheet up; closing then ends the window.
@@ -900,9 +900,9 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   ClickClose();
   Modal().VerifyAndReset();
   EXPECT_FALSE(IsWindow(window_.frame));
-  Document unchanged;
+  CNumaroDoc unchanged;
   ASSERT_TRUE(OpenDocumentFile(saved, unchanged));
-  EXPECT_EQ(unchanged.CellAt(9, 3), nullptr) << "No saves nothing";
+  EXPECT_EQ(unchanged.FindCell(9, 3), nullptr) << "No saves nothing";
 }
 
 // Save (57603) is greyed in the File menu and on the toolbar while the sheet holds no unsaved edit.
@@ -978,9 +978,9 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   Modal().ExpectMessageBox(L"already exists").Answer(IDYES);
   ClickFileMenu();
   Modal().VerifyAndReset();
-  Document back;
+  CNumaroDoc back;
   ASSERT_TRUE(OpenDocumentFile(target, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_FALSE(window_.view->Modified());
   EXPECT_EQ(Title(), L"kept.qjc - Numaro");
 }
@@ -1000,7 +1000,7 @@ TEST_F(NumaroFrameInput, PastedRowsEndAtAnyLineEnd) {
     for (long r = 0; r < 3; ++r)
       for (long c = 0; c < 2; ++c) {
         EXPECT_EQ(window_.view->CellText(12 + r, 3 + c), expected[r][c]) << r << " " << c;
-        const CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(12 + r), static_cast<std::int32_t>(3 + c));
+        const CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(12 + r), static_cast<std::int32_t>(3 + c));
         ASSERT_NE(cell, nullptr) << r << " " << c;
       }
     EXPECT_EQ(window_.view->CellText(15, 3), "") << "no row beyond the table";
@@ -1025,9 +1025,9 @@ TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
   Modal().ExpectSaveFile().Answer(platform::WidePath(sheet));
   ClickButton(2);  // Save
   Modal().VerifyAndReset();
-  Document back;
+  CNumaroDoc back;
   ASSERT_TRUE(OpenDocumentFile(sheet, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 
   const auto report = folder / platform::PathFromWide(L"Bericht \u00fc.xlsx");
@@ -1043,8 +1043,8 @@ TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
   Modal().ExpectOpenFile().Answer(platform::WidePath(sheet));
   ClickButton(1);  // Open
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
-  EXPECT_EQ(doc_.CellAt(9, 3), nullptr) << "the sheet as saved, without the unsaved edit";
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
+  EXPECT_EQ(doc_.FindCell(9, 3), nullptr) << "the sheet as saved, without the unsaved edit";
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 }
 
@@ -1075,7 +1075,7 @@ TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) 
   static int run = 0;
   const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid()) + L"_" + std::to_wstring(++run);
   ui::test::Modal().VerifyAndReset();
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   CalculatorWindow window = CreateCalculatorWindow(doc, units, 900, 420, {}, 0, profile);

@@ -23,7 +23,7 @@ namespace numaro {
 namespace {
 
 struct Sheet {
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
@@ -150,7 +150,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   s.view->OnGridMouseDown(1, 2, 3, 1);  // Ctrl held: a copy
   s.view->OnGridMouseUp(6, 1);
   ASSERT_EQ(s.doc.formulas.size(), 3u);
-  CFormula* copy = s.doc.FormulaAt(6);
+  CFormula* copy = s.doc.FindFormula(6);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->FindParameter(3)->RelationText(), "A4");
   s.view->Type(5, 3, "8");
@@ -197,7 +197,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_EQ(back.Text(mrow - 2 + n, 3), "below the module");
   // The relation still works after the reload.
   back.view->Type(5, 3, "2");
-  EXPECT_DOUBLE_EQ(back.doc.FormulaAt(2)->FindParameter(2)->m_dValue, 0.02);
+  EXPECT_DOUBLE_EQ(back.doc.FindFormula(2)->FindParameter(2)->m_dValue, 0.02);
   std::filesystem::remove_all(dir);
 }
 
@@ -437,9 +437,9 @@ TEST(NumaroViewPaste, CutDeletesFormulasOnlyWhenAllowed) {
   s.answer = true;
   EXPECT_TRUE(s.view->CutSelection(2, 1, 7, 5));
   EXPECT_TRUE(s.doc.formulas.empty());
-  EXPECT_EQ(s.doc.CellAt(2, 3), nullptr);
+  EXPECT_EQ(s.doc.FindCell(2, 3), nullptr);
   EXPECT_EQ(s.Text(2, 3), "");
-  EXPECT_EQ(s.doc.CellAt(5, 3), nullptr);  // "below" moved up into the selection and went with it
+  EXPECT_EQ(s.doc.FindCell(5, 3), nullptr);  // "below" moved up into the selection and went with it
 }
 
 TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
@@ -447,12 +447,12 @@ TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
   s.view->SetCurrent(10, 3);
   s.view->PasteText(L"1\t2\t3\r\n4\t5\t6\r\n");
   EXPECT_EQ(s.Text(11, 5), "6");
-  ASSERT_NE(s.doc.CellAt(11, 5), nullptr);
-  EXPECT_EQ(s.doc.CellAt(11, 5)->m_strText, "6");
+  ASSERT_NE(s.doc.FindCell(11, 5), nullptr);
+  EXPECT_EQ(s.doc.FindCell(11, 5)->m_strText, "6");
   s.view->SetCurrent(s.view->Rows() - 1, 23);  // at the last-but-one column the block is cut
   s.view->PasteText(L"a\tb\tc");
   EXPECT_EQ(s.Text(s.view->Rows() - 1, 23), "a");
-  EXPECT_EQ(s.doc.CellAt(static_cast<std::int32_t>(s.view->Rows() - 1), 24), nullptr);
+  EXPECT_EQ(s.doc.FindCell(static_cast<std::int32_t>(s.view->Rows() - 1), 24), nullptr);
   CFormula* f = s.Insert("CFormulaMa", 2);
   s.view->SetCurrent(3, 3);
   s.view->PasteText(L"340\t340");
@@ -487,7 +487,7 @@ CModule* RunModuleAt2(Sheet& s, double outputs) {
 }
 
 // Every record's source cell is a cell of the document, never one that went.
-void ExpectLiveSources(const Document& doc) {
+void ExpectLiveSources(const CNumaroDoc& doc) {
   for (const auto& r : doc.relations) {
     if (r->m_pSrcCell == nullptr) continue;
     bool live = false;
@@ -602,11 +602,11 @@ TEST(NumaroViewRelations, NotesInHeaderRowsStayCellSources) {
     ASSERT_TRUE(OpenDocumentFile(dir / "notes.qjc", back.doc, &why)) << why;
     back.Attach();
     ASSERT_EQ(back.doc.relations.size(), 1u);
-    EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.CellAt(static_cast<std::int32_t>(c.note_row), 6));
+    EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.FindCell(static_cast<std::int32_t>(c.note_row), 6));
     EXPECT_EQ(back.doc.relations[0]->m_pSrcFormula, nullptr);
     back.view->Type(c.note_row, 6, "5");
-    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(3)->m_dValue, 5.0);
-    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(2)->m_dValue, 10.0);
+    EXPECT_DOUBLE_EQ(back.doc.FindFormula(4)->FindParameter(3)->m_dValue, 5.0);
+    EXPECT_DOUBLE_EQ(back.doc.FindFormula(4)->FindParameter(2)->m_dValue, 10.0);
     std::filesystem::remove_all(dir);
   }
 }
@@ -621,7 +621,7 @@ TEST(NumaroViewRelations, CopiesFollowNotesInHeaderRows) {
   s.view->Type(4, 3, "V=E1");
   s.view->Type(5, 4, "2");
   s.view->CopyBlock(4, 8);
-  CFormula* copy = s.doc.FormulaAt(8);
+  CFormula* copy = s.doc.FindFormula(8);
   ASSERT_NE(copy, nullptr);
   for (const auto& r : s.doc.relations) EXPECT_NE(r->m_pSrcCell, nullptr);
   s.view->Type(2, 6, "4");
@@ -661,7 +661,7 @@ TEST(NumaroViewWindowed, DoubleClickAndPasteIntoTheEditor) {
   ASSERT_NE(top, nullptr);
   gridkit::IGridControl* grid = nullptr;
   ASSERT_TRUE(SUCCEEDED(gridkit::CreateGridWindow(top, 1000, RECT{0, 0, 780, 380}, &grid)));
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   {
@@ -704,7 +704,7 @@ namespace {
 TEST(NumaroViewUnits, ConstantsAreReadInTheDisplayUnitOfTheirCell) {
   Sheet s;
   ASSERT_EQ(s.units.UnitText(s.Insert("CFormula_Stagnation_Temperature", 2)->FindParameter(3)->m_nUnitKind), "°C");
-  CFormula* f = s.doc.FormulaAt(2);
+  CFormula* f = s.doc.FindFormula(2);
   ASSERT_NE(f, nullptr);
   s.view->Type(2, 3, "T=20");
   EXPECT_NEAR(f->FindParameter(3)->m_dValue, 293.15, 1e-9) << "20 °C, kept in kelvin";
@@ -729,8 +729,8 @@ TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAU
   Sheet s;
   ASSERT_TRUE(s.doc.native_plans);
   s.Insert("CFormula_Stagnation_Temperature", 2);
-  const auto value = [&] { return s.doc.FormulaAt(2)->FindParameter(3)->m_dValue; };
-  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°C");
+  const auto value = [&] { return s.doc.FindFormula(2)->FindParameter(3)->m_dValue; };
+  ASSERT_EQ(s.units.UnitText(s.doc.FindFormula(2)->FindParameter(3)->m_nUnitKind), "°C");
   s.view->Type(3, 4, "100");
   s.view->Type(3, 5, "1005");
   struct Step {
@@ -746,12 +746,12 @@ TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAU
   // Several runs: the later ones take the compiled path.
   type_all({{"20", 293.15}, {"25", 298.15}, {"20", 293.15}, {"(15+5)*2", 313.15}, {"20", 293.15}}, "Celsius");
   s.view->SelectUnitSystem(4);  // US: temperatures in °F
-  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°F");
+  ASSERT_EQ(s.units.UnitText(s.doc.FindFormula(2)->FindParameter(3)->m_nUnitKind), "°F");
   type_all({{"68", 293.15}, {"32", 273.15}, {"68", 293.15}, {"212", 373.15}}, "Fahrenheit");
   s.view->SelectUnitSystem(0);
   const auto file = TempDir() / "celsius.qjc";
   ASSERT_TRUE(SaveDocumentFile(s.doc, file));
-  Document loaded;
+  CNumaroDoc loaded;
   ASSERT_TRUE(OpenDocumentFile(file, loaded));
   s.doc = std::move(loaded);  // as the window's Open does
   s.view->OnInitialUpdate();
