@@ -44,6 +44,12 @@ constexpr long grid_rows = 300;
 constexpr long twips_row = 240;
 
 std::string Letter(std::int32_t col) { return std::string(1, static_cast<char>(col + 63)); }
+
+// A label's relation part: from its first "=" to its end; empty without one.
+std::string RelationPart(const std::string& label) {
+  const auto eq = label.find('=');
+  return eq == std::string::npos ? std::string() : label.substr(eq);
+}
 }  // namespace
 
 CNumaroView::CNumaroView(CNumaroDoc& doc, CUnitMain& units, gridkit::IGridControl* grid)
@@ -304,6 +310,20 @@ bool CNumaroView::ReadNumber(const std::string& text, double& value) const {
   return std::sscanf(t.c_str(), "%lf", &value) == 1;
 }
 
+const CRelCells* CNumaroView::FindRelationToFormula(const CFormula* formula, long col) const {
+  if (formula == nullptr) return nullptr;
+  for (const auto& r : doc_.relations)
+    if (r->m_nDstRow == formula->m_nRow && r->m_nDstCol == col) return r.get();
+  return nullptr;
+}
+
+const CRelCells* CNumaroView::FindRelationToModule(const CModule* module, long col) const {
+  if (module == nullptr) return nullptr;
+  for (const auto& r : doc_.relations)
+    if (r->m_nDstRow == module->m_nRow && r->m_nDstCol == col) return r.get();
+  return nullptr;
+}
+
 void CNumaroView::OnGridAfterEdit(long row, long col) {
   SetModified(true);
   SetCurrent(row, col);
@@ -333,12 +353,7 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   const double base = units_.ParseValue(p->m_nUnitKind, text, ok);
   if ((read || text.empty()) && ok) {
     if (module) return SetModuleValue(row, col, base);
-    const CRelCells* record = nullptr;
-    for (const auto& r : doc_.relations)
-      if (r->m_nDstRow == row - 1 && r->m_nDstCol == col) {
-        record = r.get();
-        break;
-      }
+    const CRelCells* record = FindRelationToFormula(doc_.FindFormula(static_cast<std::int32_t>(row - 1)), col);
     if (record == nullptr) return SetFormulaValue(row, col, base);
     const std::string source = Letter(record->m_nSrcCol) + std::to_string(record->m_nSrcRow);
     if (!Message(61626, source, true)) {
@@ -354,11 +369,15 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   edit_error_ = true;
 }
 
+bool CNumaroView::IsRelationSource(const CCellText* cell) const {
+  for (const auto& r : doc_.relations)
+    if (r->m_pSrcCell == cell) return true;
+  return false;
+}
+
 void CNumaroView::SetCellText(long row, long col, const std::string& text) {
   CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
-  bool source = false;
-  for (const auto& r : doc_.relations)
-    if (cell != nullptr && r->m_pSrcCell == cell) source = true;
+  const bool source = cell != nullptr && IsRelationSource(cell);
   double number = 0.0;
   if (source && !ReadNumber(text, number)) {
     // A cell that feeds a relation keeps a number; the typed text is refused.
@@ -418,6 +437,13 @@ bool CNumaroView::ApplyMaterialValue(long row, long col, double base_value) {
   return true;
 }
 
+void CNumaroView::SwapRelationParts(CParameter& h, CParameter& l) {
+  // Names move with the parameters; relation parts stay with the columns.
+  const std::string h_rel = RelationPart(h.m_strLabel), l_rel = RelationPart(l.m_strLabel);
+  h.m_strLabel = h.m_strLabel.substr(0, h.m_strLabel.size() - h_rel.size()) + l_rel;
+  l.m_strLabel = l.m_strLabel.substr(0, l.m_strLabel.size() - l_rel.size()) + h_rel;
+}
+
 void CNumaroView::SwapColumns(long row, long down, long up) {
   CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row));
   if (f == nullptr || down == up) return;
@@ -427,15 +453,8 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
   SetModified(true);
   h->m_nCol = static_cast<std::int32_t>(up);
   l->m_nCol = static_cast<std::int32_t>(down);
-  // Names move with the parameters; relation parts stay with the columns.
-  auto split = [](const std::string& label) {
-    const auto eq = label.find('=');
-    return eq == std::string::npos ? std::pair{label, std::string()} : std::pair{label.substr(0, eq), label.substr(eq)};
-  };
-  const auto [h_name, h_rel] = split(h->m_strLabel);
-  const auto [l_name, l_rel] = split(l->m_strLabel);
-  h->m_strLabel = h_name + l_rel;
-  l->m_strLabel = l_name + h_rel;
+  const std::string h_rel = RelationPart(h->m_strLabel), l_rel = RelationPart(l->m_strLabel);
+  SwapRelationParts(*h, *l);
   doc_.Modified();
   const double hv = h_rel.empty() && l_rel.empty() ? h->m_dValue : doc_.RelationValue(f->m_nRow, h->m_nCol);
   const double lv = h_rel.empty() && l_rel.empty() ? l->m_dValue : doc_.RelationValue(f->m_nRow, l->m_nCol);
@@ -517,13 +536,16 @@ void CNumaroView::OnGridMouseUp(long row, long col) {
   }
 }
 
+bool CNumaroView::IsFormulaCell(long row, long col) const {
+  // `row` is the display row of the cell: a formula's header cell, or its unknown's value cell.
+  const auto r = static_cast<std::int32_t>(row + 1);
+  const CFormula* header = doc_.FindFormula(r);
+  return (header != nullptr && col <= header->m_nCount + 1) || (doc_.FindFormula(r - 1) != nullptr && col == 2);
+}
+
 void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long col) {
   SetCurrent(row, col);
-  const auto r = static_cast<std::int32_t>(prev_row);
-  const CFormula* header = doc_.FindFormula(r);
-  const bool formula_cell = (header != nullptr && prev_col <= header->m_nCount + 1) ||
-                            (doc_.FindFormula(r - 1) != nullptr && prev_col == 2);
-  if (formula_cell && col <= 2) {
+  if (IsFormulaCell(prev_row - 1, prev_col) && col <= 2) {
     PutProperty(L"Editable", gridkit::kEditNone);
     return;
   }
@@ -536,7 +558,8 @@ void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long co
 
 // ---- links ----
 
-bool CNumaroView::StartLink(long row, long col) {
+bool CNumaroView::OnStartLink() {
+  const long row = Row(), col = Col();
   if (doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col)) == nullptr) return false;
   link_mode_ = true;
   link_row_ = row;
@@ -554,12 +577,14 @@ void CNumaroView::OnGridAfterUserResize(long, long) {
 
 void CNumaroView::OnGridClick(long row, long col) {
   if (!link_mode_ || row < 2 || col < 1) return;
+  FinishLink(row, col);
   link_mode_ = false;
-  const long target_row = link_row_, target_col = link_col_;
   link_row_ = link_col_ = 0;
   ShowCursor(cursors_.arrow);
-  CParameter* target =
-      doc_.BlockParameter(static_cast<std::int32_t>(target_row), static_cast<std::int32_t>(target_col));
+}
+
+void CNumaroView::FinishLink(long row, long col) {
+  CParameter* target = doc_.BlockParameter(static_cast<std::int32_t>(link_row_), static_cast<std::int32_t>(link_col_));
   if (target == nullptr) return;
   long r = row;
   if (doc_.FindFormula(static_cast<std::int32_t>(r)) != nullptr || doc_.FindModule(static_cast<std::int32_t>(r)) != nullptr)
@@ -568,7 +593,7 @@ void CNumaroView::OnGridClick(long row, long col) {
   std::string label = target->m_strLabel;
   label += label.find('=') == std::string::npos ? "=" : "+";
   label += reference;
-  SetLabel(target_row, target_col, label);
+  SetLabel(link_row_, link_col_, label);
 }
 
 void CNumaroView::DropRelationText(long row, long col) {
@@ -674,18 +699,14 @@ bool CNumaroView::DeleteRows(long first, long last) {
   return true;
 }
 
-void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text) {
-  const auto h = static_cast<std::int32_t>(header_row);
+void CNumaroView::RemoveRelationsFromBlock(std::int32_t h) {
   // Relations from the block: their targets lose the relation part of their labels.
   std::vector<std::pair<std::int32_t, std::int32_t>> targets;
   for (const auto& r : doc_.relations)
     if (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) targets.emplace_back(r->m_nDstRow, r->m_nDstCol);
-  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) {
-    return (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) || r->m_nDstRow == h;
-  });
+  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_pSrcCell == nullptr && r->m_nSrcRow == h; });
   doc_.Modified();
-  if (!drop_targets_text) return;
-  // A label that loses its relation part loses every record it had.
+  // A label that loses its relation part loses every record it had; the block's own go with it.
   for (const auto& [row, col] : targets)
     if (row != h)
       if (CParameter* p = doc_.BlockParameter(row, col)) {
@@ -695,15 +716,27 @@ void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text
       }
 }
 
-void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
+void CNumaroView::RemoveRelationsToBlock(std::int32_t h) {
+  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_nDstRow == h; });
+  doc_.Modified();
+}
+
+void CNumaroView::RemoveRelationsFromFormula(const CFormula* formula) { RemoveRelationsFromBlock(formula->m_nRow); }
+void CNumaroView::RemoveRelationsFromModule(const CModule* module) { RemoveRelationsFromBlock(module->m_nRow); }
+void CNumaroView::RemoveRelationsToFormula(const CFormula* formula) { RemoveRelationsToBlock(formula->m_nRow); }
+void CNumaroView::RemoveRelationsToModule(const CModule* module) { RemoveRelationsToBlock(module->m_nRow); }
+
+void CNumaroView::RemoveRelationsFromCell(const CCellText* cell) {
   for (const auto& [row, col] : doc_.DropRelationsFromCell(cell))
     if (const CParameter* p = doc_.BlockParameter(row, col)) p->ShowInGrid(*this, row);
 }
 
 bool CNumaroView::DeleteFormula(long row) {
-  if (doc_.FindFormula(static_cast<std::int32_t>(row)) == nullptr) return false;
+  const CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row));
+  if (f == nullptr) return false;
   if (!Message(61452, {}, true)) return false;
-  RemoveRelationsOfBlock(row, true);
+  RemoveRelationsFromFormula(f);
+  RemoveRelationsToFormula(f);
   std::erase_if(doc_.formulas, [&](const std::unique_ptr<CFormula>& f) { return f->m_nRow == row; });
   doc_.Modified();
   for (long c = 1; c < grid_cols; ++c) {
@@ -720,7 +753,8 @@ bool CNumaroView::DeleteModule(long row) {
   if (m == nullptr) return false;
   if (!Message(61660, {}, true)) return false;
   const std::int32_t n = ModuleRows(*m);
-  RemoveRelationsOfBlock(row, true);
+  RemoveRelationsFromModule(m);
+  RemoveRelationsToModule(m);
   std::erase_if(doc_.modules, [&](const std::unique_ptr<CModule>& x) { return x->m_nRow == row; });
   doc_.Modified();
   RemoveGridRows(row, n);
@@ -738,7 +772,7 @@ void CNumaroView::RemoveRowCells(long row) {
 void CNumaroView::RemoveCell(long row, long col) {
   CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (cell == nullptr) return;
-  RemoveRelationsOfCell(cell);
+  RemoveRelationsFromCell(cell);
   std::erase_if(doc_.cells, [&](const std::unique_ptr<CCellText>& c) { return c.get() == cell; });
   doc_.Modified();
 }
@@ -963,7 +997,7 @@ CModule* CNumaroView::InsertModule() {
   return made;
 }
 
-void CNumaroView::DeleteBlockAtCurrent() {
+void CNumaroView::OnDeleteBlock() {
   const std::int32_t h = BlockHeaderOf(doc_, Row());
   if (h == 0) return;
   const long col = Col();
@@ -972,7 +1006,7 @@ void CNumaroView::DeleteBlockAtCurrent() {
   SetCurrent(h, col);
 }
 
-bool CNumaroView::CalculateModules() {
+bool CNumaroView::OnCalculateModules() {
   std::vector<CModule*> list;
   for (const auto& m : doc_.modules) list.push_back(m.get());
   for (CModule* m : list) {
@@ -1119,27 +1153,44 @@ bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
   return true;
 }
 
-bool CNumaroView::OnCommand(int id) {
+void CNumaroView::OnInsertRow() {
   const long row = Row(), col = Col();
+  InsertRow(row);
+  SetCurrent(row, col);
+}
+
+void CNumaroView::OnDeleteRow() {
+  const long row = Row(), col = Col();
+  DeleteRow(row);
+  SetCurrent(std::min(row, Rows() - 1), col);
+}
+
+void CNumaroView::OnRemoveRelation() { DropRelationText(Row(), Col()); }
+
+int CNumaroView::InsertFormulaByTitle(const std::string& title) {
+  int inserted = 0;
+  for (const FormulaKind* kind : AllKinds())
+    if (title == KindTitle(*kind) && InsertFormula(*kind) != nullptr) ++inserted;
+  return inserted;
+}
+
+int CNumaroView::InsertModuleByTitle(const std::string& title) {
+  return title == ModuleTitle() && InsertModule() != nullptr ? 1 : 0;
+}
+
+bool CNumaroView::OnCommand(int id) {
   switch (id) {
     case command::insert_row:
-    case 32781:
-      InsertRow(row);
-      SetCurrent(row, col);
-      return true;
+    case 32781: OnInsertRow(); return true;
     case command::delete_row:
-    case 32782: {
-      DeleteRow(row);
-      SetCurrent(std::min(row, Rows() - 1), col);
-      return true;
-    }
+    case 32782: OnDeleteRow(); return true;
     case command::delete_block:
-    case command::delete_block_popup: DeleteBlockAtCurrent(); return true;
+    case command::delete_block_popup: OnDeleteBlock(); return true;
     case command::start_link:
-    case command::start_link_popup: StartLink(row, col); return true;
+    case command::start_link_popup: OnStartLink(); return true;
     case command::remove_relation:
-    case command::remove_relation_popup: DropRelationText(row, col); return true;
-    case command::calculate_modules: CalculateModules(); return true;
+    case command::remove_relation_popup: OnRemoveRelation(); return true;
+    case command::calculate_modules: OnCalculateModules(); return true;
     default:
       if (id >= command::unit_system_first && id <= command::unit_system_last) {
         SelectUnitSystem(id - command::unit_system_first);

@@ -111,6 +111,10 @@ class CNumaroView : private IGridCells {
   /// A drag within a formula's header row from column `down` to column `up`:
   /// the two parameters exchange columns, so choosing the unknown.
   void SwapColumns(long row, long down, long up);
+  /// Each label keeps its name and takes the other's relation part (from its first "=").
+  void SwapRelationParts(CParameter& param1, CParameter& param2);
+  /// Whether (display row, col) is a formula's header cell, or its unknown's value cell.
+  bool IsFormulaCell(long row, long col) const;
   /// A material value in the database's own (base) units for the parameter at
   /// header cell (row, col); stored without reading it in display units.
   bool ApplyMaterialValue(long row, long col, double base_value);
@@ -143,10 +147,21 @@ class CNumaroView : private IGridCells {
   void OnGridDblClick(long prev_row, long prev_col, long row, long col);
 
   // Links.
-  bool StartLink(long row, long col);
+  /// On a block parameter's header cell at the current cell: link mode starts there.
+  bool OnStartLink();
+  /// The relation part of the current cell's label goes.
+  void OnRemoveRelation();
   bool LinkMode() const { return link_mode_; }
   /// The click that names the source of a pending link.
   void OnGridClick(long row, long col);
+  /// Completes the pending link from the clicked cell (row, col): its reference joins the
+  /// target's label, which records the relation.
+  void FinishLink(long row, long col);
+  /// The first relation record whose target is the parameter in `col` of the block.
+  const CRelCells* FindRelationToFormula(const CFormula* formula, long col) const;
+  const CRelCells* FindRelationToModule(const CModule* module, long col) const;
+  /// Whether some relation record has the free cell as its source.
+  bool IsRelationSource(const CCellText* cell) const;
   void DropRelationText(long row, long col);
 
   // Rows and blocks.
@@ -171,9 +186,15 @@ class CNumaroView : private IGridCells {
   /// Inserts a formula of `kind` at the current row (below a formula whose value row it is).
   CFormula* InsertFormula(const FormulaKind& kind);
   CModule* InsertModule();
-  void DeleteBlockAtCurrent();
+  /// Inserts every kind whose title is `title` (the module's: the module); how many went in.
+  int InsertFormulaByTitle(const std::string& title);
+  int InsertModuleByTitle(const std::string& title);
+  void OnDeleteBlock();
+  /// A row goes in, or the current one goes, at the current cell, which stays where it was.
+  void OnInsertRow();
+  void OnDeleteRow();
   /// Runs every module; false with a message at the first undefined input.
-  bool CalculateModules();
+  bool OnCalculateModules();
   void SelectUnitSystem(int index);
   void RefreshAllBlocks();
   void RefreshAllFreeCells();
@@ -218,8 +239,16 @@ class CNumaroView : private IGridCells {
   void RemoveGridRows(long at, long count);
   bool IsValidRow(long row) const;
   bool ReadNumber(const std::string& text, double& value) const;
-  void RemoveRelationsOfCell(const CCellText* cell);
-  void RemoveRelationsOfBlock(long header_row, bool drop_targets_text);
+  /// The records whose source is the object go, each target losing the relation part of its
+  /// label (and every record it had) and showing itself again.
+  void RemoveRelationsFromCell(const CCellText* cell);
+  void RemoveRelationsFromFormula(const CFormula* formula);
+  void RemoveRelationsFromModule(const CModule* module);
+  /// The records whose target is the object go.
+  void RemoveRelationsToFormula(const CFormula* formula);
+  void RemoveRelationsToModule(const CModule* module);
+  void RemoveRelationsFromBlock(std::int32_t header_row);
+  void RemoveRelationsToBlock(std::int32_t header_row);
   void PutProperty(const wchar_t* name, long value);
   long GetProperty(const wchar_t* name) const;
   void PutCell(int setting, long row, long col, long value);

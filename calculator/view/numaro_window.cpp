@@ -239,7 +239,7 @@ constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreview
 
 // The picker's OK: its kinds go in at the current row, one below the other; then its lists are
 // emptied and it closes unless kept open.
-void InsertPicked(WindowState& state) {
+void OnFormulasChosen(WindowState& state) {
   HWND picker = state.picker;
   if (picker == nullptr || !IsWindow(picker)) return;
   const auto [formulas, modules] = PickerChosenTitles(picker);
@@ -312,6 +312,57 @@ bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, st
   return true;
 }
 
+// The picker opens at a sheet row.
+void OnInsertFormula(HWND h, WindowState& state) {
+  if (state.view->Row() >= 2) state.picker = CreatePickerWindow(h);
+}
+
+void OnEditCopy(WindowState& state) { platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr); }
+
+void OnEditCut(HWND h, WindowState& state) {
+  const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
+  const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
+  // The text goes to the clipboard only when the cut goes through.
+  BSTR clip = nullptr;
+  state.grid->get_Clip(&clip);
+  _bstr_t text(clip, false);
+  if (state.view->CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
+    EmptyClipboard();
+    const std::wstring w = text.str();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+    if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
+      std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+      GlobalUnlock(mem);
+      if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
+    }
+    CloseClipboard();
+  }
+}
+
+void OnEditPaste(HWND h, WindowState& state) {
+  const std::wstring text = ClipboardUnicode(h);
+  if (!text.empty()) state.view->PasteText(text);
+  state.view->SetModified(true);
+}
+
+void OnFileSave(HWND h, WindowState& state) { SaveSheet(h, state, false); }
+void OnFileSaveAs(HWND h, WindowState& state) { SaveSheet(h, state, true); }
+
+void OnMaterial(HWND h, WindowState& state) {
+  CNumaroView& view = *state.view;
+  if (!view.CommandEnabled(command::material)) return;
+  const long row = view.Row(), col = view.Col();
+  const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  if (p == nullptr) return;
+  // The database handle is made once and kept; every dialog opens it anew.
+  if (!state.database) state.database = EDB::DataBaseInstance();
+  if (!state.database) return;
+  const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
+                                p->m_strLabel, state.units};
+  // The value, in the database's units, goes into the parameter.
+  if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
+}
+
 void Command(HWND h, WindowState& state, UINT id) {
   CNumaroView& view = *state.view;
   if (view.OnCommand(static_cast<int>(id))) return;
@@ -344,8 +395,10 @@ void Command(HWND h, WindowState& state, UINT id) {
     InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
   } else if (id == module_command) {
     InsertChosenKinds(view, {}, {ModuleTitle()});
-  } else if (id == command::save || id == command::save_as) {
-    SaveSheet(h, state, id == command::save_as);
+  } else if (id == command::save) {
+    OnFileSave(h, state);
+  } else if (id == command::save_as) {
+    OnFileSaveAs(h, state);
   } else if (id == open_command ||
              (id >= RecentFileList::kFirstCommand && id < RecentFileList::kFirstCommand + state.recent->Files().size())) {
     const bool recent = id != open_command;
@@ -365,43 +418,15 @@ void Command(HWND h, WindowState& state, UINT id) {
       return;
     }
   } else if (id == 32773 || id == command::insert_formula) {
-    if (view.Row() >= 2) state.picker = CreatePickerWindow(h);
+    OnInsertFormula(h, state);
   } else if (id == command::copy) {
-    platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
+    OnEditCopy(state);
   } else if (id == command::cut) {
-    const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
-    const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
-    // The text goes to the clipboard only when the cut goes through.
-    BSTR clip = nullptr;
-    state.grid->get_Clip(&clip);
-    _bstr_t text(clip, false);
-    if (view.CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
-      EmptyClipboard();
-      const std::wstring w = text.str();
-      HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
-      if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
-        std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
-        GlobalUnlock(mem);
-        if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
-      }
-      CloseClipboard();
-    }
+    OnEditCut(h, state);
   } else if (id == command::paste) {
-    const std::wstring text = ClipboardUnicode(h);
-    if (!text.empty()) view.PasteText(text);
-    view.SetModified(true);
+    OnEditPaste(h, state);
   } else if (id == command::material) {
-    if (!view.CommandEnabled(command::material)) return;
-    const long row = view.Row(), col = view.Col();
-    const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
-    if (p == nullptr) return;
-    // The database handle is made once and kept; every dialog opens it anew.
-    if (!state.database) state.database = EDB::DataBaseInstance();
-    if (!state.database) return;
-    const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
-                                  p->m_strLabel, state.units};
-    // The value, in the database's units, goes into the parameter.
-    if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
+    OnMaterial(h, state);
   } else if (id == command::units_dialog) {
     RunUnitsDialog(*state.units);
     view.RefreshValuesAfterUnitChange();  // whatever the dialog returned
@@ -677,7 +702,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == kPickerChosenMessage && wp == 1 && state != nullptr && state->view) {
-    InsertPicked(*state);
+    OnFormulasChosen(*state);
     return 0;
   }
   if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {
@@ -790,13 +815,15 @@ void FillSampleSheet(CNumaroView& view) {
   view.Type(3, 5, "0,05");
   view.Type(3, 6, "1,8e-5");
   view.InsertFormula(*FindKindByClass("CFormulaMa"));
-  view.StartLink(4, 3);
+  view.SetCurrent(4, 3);
+  view.OnStartLink();
   view.OnGridClick(2, 4);  // the Mach formula's velocity follows the first one's
   view.Type(5, 4, "340");
   view.InsertFormula(*FindKindByClass("CFormula_Stagnation_Temperature"));
   view.Type(7, 3, "15");
   view.Type(7, 5, "1005");
-  view.StartLink(6, 4);
+  view.SetCurrent(6, 4);
+  view.OnStartLink();
   view.OnGridClick(2, 4);
   view.SetCurrent(8, 1);
   view.Type(9, 1, "Free text and a note");

@@ -107,7 +107,8 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_EQ(s.Text(2, 2), v->m_strLabel);
 
   // Link: the Mach formula's velocity follows V of the first (its value cell A3).
-  ASSERT_TRUE(s.view->StartLink(4, 3));
+  s.view->SetCurrent(4, 3);
+  ASSERT_TRUE(s.view->OnStartLink());
   s.view->OnGridClick(2, 2);
   EXPECT_FALSE(s.view->LinkMode());
   CParameter* mv = mach->FindParameter(3);
@@ -121,7 +122,8 @@ TEST(NumaroViewSession, ScriptedSession) {
   const auto records = s.doc.relations.size();
   s.messages.clear();
   s.captions.clear();
-  ASSERT_TRUE(s.view->StartLink(2, 4));
+  s.view->SetCurrent(2, 4);
+  ASSERT_TRUE(s.view->OnStartLink());
   s.view->OnGridClick(4, 2);
   EXPECT_EQ(s.doc.relations.size(), records);
   ASSERT_EQ(s.messages.size(), 1u);
@@ -169,7 +171,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_NEAR(module->FindInput(3)->m_dValue, 10e5, 1.0);
   s.view->SetCurrent(mrow + CNumaroView::ModuleRows(*module), 3);
   s.view->Type(mrow + CNumaroView::ModuleRows(*module), 3, "below the module");
-  ASSERT_TRUE(s.view->CalculateModules());
+  ASSERT_TRUE(s.view->OnCalculateModules());
   const std::int32_t n = CNumaroView::ModuleRows(*module);
   EXPECT_GT(n, 8);
   EXPECT_EQ(s.Text(mrow + 3, 1), "0");
@@ -482,7 +484,7 @@ CModule* RunModuleAt2(Sheet& s, double outputs) {
   const double inputs[] = {10e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, outputs};
   for (int i = 0; i < 9; ++i)
     s.view->Type(3, 3 + i, s.units.FormatValue(m->FindInput(3 + i)->m_nUnitKind, inputs[i]));
-  EXPECT_TRUE(s.view->CalculateModules());
+  EXPECT_TRUE(s.view->OnCalculateModules());
   return m;
 }
 
@@ -505,7 +507,7 @@ TEST(NumaroViewRows, ModuleRunRefusalsShowTheirStrings) {
   s.view->SetCurrent(2, 1);
   CModule* m = s.view->InsertModule();
   ASSERT_NE(m, nullptr);
-  EXPECT_FALSE(s.view->CalculateModules());
+  EXPECT_FALSE(s.view->OnCalculateModules());
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], ViewText(61664) + m->FindInput(3)->m_strLabel);
   EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
@@ -515,7 +517,7 @@ TEST(NumaroViewRows, ModuleRunRefusalsShowTheirStrings) {
   s.messages.clear();
   s.captions.clear();
   const auto rows = s.view->Rows();
-  EXPECT_FALSE(s.view->CalculateModules());
+  EXPECT_FALSE(s.view->OnCalculateModules());
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], ViewText(61665));
   EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
@@ -539,7 +541,7 @@ TEST(NumaroViewRows, RerunModuleDropsTheRelationsOfItsOldTable) {
   const double followed = f->FindParameter(3)->m_dValue;
   EXPECT_GT(followed, 1e5);
   s.view->Type(3, 11, "7");  // more output times: a longer table, every cell anew
-  ASSERT_TRUE(s.view->CalculateModules());
+  ASSERT_TRUE(s.view->OnCalculateModules());
   ExpectLiveSources(s.doc);
   EXPECT_TRUE(s.doc.relations.empty());
   EXPECT_EQ(f->FindParameter(3)->m_strLabel, "V");
