@@ -380,8 +380,21 @@ HWND CreatePickerWindow(HWND owner) {
   }
   PickerLoadKeepOpenPictures(*state);
   const DWORD keep_style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | (state->m_bmpKeepOpenOn != nullptr ? BS_BITMAP : 0);
-  CreateWindowExW(0, L"Button", L"Keep open", keep_style, 10, 420, 110, 24, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
+  // With its pictures the button shows a picture alone, and a tip names it.
+  HWND keep = CreateWindowExW(0, L"Button", state->m_bmpKeepOpenOn != nullptr ? L"" : L"Keep open", keep_style, 10, 420,
+                              110, 24, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
+  if (state->m_bmpKeepOpenOn != nullptr) {
+    HWND tips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, h, nullptr, nullptr,
+                                nullptr);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = h;
+    ti.uId = reinterpret_cast<UINT_PTR>(keep);
+    wchar_t tip[] = L"Keep open";
+    ti.lpszText = tip;
+    if (tips != nullptr) SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
   PickerShowKeepOpenPicture(h, *state);
   CreateWindowExW(0, L"Button", L"Check all", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 130, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerCheckAllId)), nullptr, nullptr);

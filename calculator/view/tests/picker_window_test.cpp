@@ -410,9 +410,24 @@ TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOfTheCalculatorsResources)
     const LONG_PTR style = GetWindowLongPtrW(keep, GWL_STYLE);
     EXPECT_NE(style & BS_PUSHLIKE, 0);
     EXPECT_NE(style & BS_BITMAP, 0);
+    // The picture alone, named by its tip.
     wchar_t text[32] = {};
     GetWindowTextW(keep, text, 32);
-    EXPECT_STREQ(text, L"Keep open");
+    EXPECT_STREQ(text, L"");
+    // Among the tip windows, one holds the button's tip.
+    HWND tips = nullptr;
+    for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr && tips == nullptr;
+         w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      wchar_t tip[64] = {};
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.hwnd = picker;
+      ti.uId = reinterpret_cast<UINT_PTR>(keep);
+      ti.lpszText = tip;
+      SendMessageW(w, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+      if (std::wstring(tip) == L"Keep open") tips = w;
+    }
+    EXPECT_NE(tips, nullptr) << "a tip names the button";
     auto picture = [&] { return PickerBitmapPixels(reinterpret_cast<HBITMAP>(SendMessageW(keep, BM_GETIMAGE, IMAGE_BITMAP, 0))); };
     EXPECT_EQ(picture(), loose);
     SendMessageW(keep, BM_CLICK, 0, 0);
