@@ -222,6 +222,10 @@ void CNumaroDoc::SetCellText(std::int32_t row, std::int32_t col, std::string tex
     cell->m_nUnitKind = 42;
     cell->m_bComputed = false;
   }
+  PropagateFromCell(cell);
+}
+
+bool CNumaroDoc::PropagateFromCell(const CCellText* cell) {
   std::vector<Node> seeds;
   for (const auto& r : relations)
     if (r->m_pSrcCell == cell) {
@@ -232,6 +236,7 @@ void CNumaroDoc::SetCellText(std::int32_t row, std::int32_t col, std::string tex
       seeds.push_back({r->m_nDstRow, r->m_nDstCol});
     }
   Propagate(seeds);
+  return !seeds.empty();
 }
 
 bool CNumaroDoc::RelinkRelations() {

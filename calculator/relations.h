@@ -72,6 +72,9 @@ class CNumaroDoc {
   void SetBlockValue(std::int32_t header_row, std::int32_t col, double value);
   /// Sets a free cell's text (creating the cell) and propagates from it.
   void SetCellText(std::int32_t row, std::int32_t col, std::string text);
+  /// Re-evaluates the targets of the records whose source is the free cell, then everything that
+  /// follows them; false when the cell is no record's source.
+  bool PropagateFromCell(const CCellText* cell);
 
   /// Re-derives every record's links from rows and columns (empty where nothing is
   /// found); false when the records form a cycle, as only a hostile file can. A free

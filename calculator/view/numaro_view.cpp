@@ -701,19 +701,24 @@ bool CNumaroView::DeleteRows(long first, long last) {
 
 void CNumaroView::RemoveRelationsFromBlock(std::int32_t h) {
   // Relations from the block: their targets lose the relation part of their labels.
-  std::vector<std::pair<std::int32_t, std::int32_t>> targets;
+  std::vector<CRelCells> gone;
   for (const auto& r : doc_.relations)
-    if (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) targets.emplace_back(r->m_nDstRow, r->m_nDstCol);
+    if (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) gone.push_back(*r);
   std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_pSrcCell == nullptr && r->m_nSrcRow == h; });
   doc_.Modified();
   // A label that loses its relation part loses every record it had; the block's own go with it.
-  for (const auto& [row, col] : targets)
-    if (row != h)
-      if (CParameter* p = doc_.BlockParameter(row, col)) {
-        p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
-        doc_.RemoveRelationsTo(row, col);
-        p->ShowInGrid(*this, row);
-      }
+  for (const CRelCells& g : gone)
+    if (g.m_nDstRow != h && doc_.BlockParameter(g.m_nDstRow, g.m_nDstCol) != nullptr) {
+      DropRelation(g);
+      doc_.RemoveRelationsTo(g.m_nDstRow, g.m_nDstCol);
+    }
+}
+
+void CNumaroView::DropRelation(const CRelCells& record) {
+  CParameter* p = doc_.BlockParameter(record.m_nDstRow, record.m_nDstCol);
+  if (p == nullptr) return;
+  p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
+  p->ShowInGrid(*this, record.m_nDstRow);
 }
 
 void CNumaroView::RemoveRelationsToBlock(std::int32_t h) {

@@ -248,6 +248,8 @@ class CNumaroView : private IGridCells {
   void RemoveRelationsToFormula(const CFormula* formula);
   void RemoveRelationsToModule(const CModule* module);
   void RemoveRelationsFromBlock(std::int32_t header_row);
+  /// The record's target loses the relation part of its label and shows itself again.
+  void DropRelation(const CRelCells& record);
   void RemoveRelationsToBlock(std::int32_t header_row);
   void PutProperty(const wchar_t* name, long value);
   long GetProperty(const wchar_t* name) const;
