@@ -325,7 +325,7 @@ const CRelCells* CNumaroView::FindRelationToModule(const CModule* module, long c
 }
 
 void CNumaroView::OnGridAfterEdit(long row, long col) {
-  SetModified(true);
+  SetModifiedFlag(true);
   SetCurrent(row, col);
   PutCell(gridkit::kCellFontBold, row, col, 0);
   const std::string text = CellText(row, col);
@@ -431,7 +431,7 @@ bool CNumaroView::ApplyMaterialValue(long row, long col, double base_value) {
   if (col == 2) return false;
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr || p->m_nMaterialProperty == 0) return false;
-  SetModified(true);
+  SetModifiedFlag(true);
   if (doc_.FindFormula(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
   else SetModuleValue(row + 1, col, base_value);
   return true;
@@ -450,7 +450,7 @@ void CNumaroView::SwapColumns(long row, long down, long up) {
   CParameter* h = f->FindParameter(static_cast<std::int32_t>(down));
   CParameter* l = f->FindParameter(static_cast<std::int32_t>(up));
   if (h == nullptr || l == nullptr) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   h->m_nCol = static_cast<std::int32_t>(up);
   l->m_nCol = static_cast<std::int32_t>(down);
   const std::string h_rel = RelationPart(h->m_strLabel), l_rel = RelationPart(l->m_strLabel);
@@ -618,7 +618,7 @@ void CNumaroView::ShiftObjects(long from_row, long delta) {
 
 void CNumaroView::AddRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   ShowCursor(cursors_.wait);
   _bstr_t empty(L"");
@@ -636,7 +636,7 @@ void CNumaroView::AddRows(long at, long count) {
 
 void CNumaroView::RemoveGridRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   ShowCursor(cursors_.wait);
   // The cells go first, while the document's rows still match the grid's: a relation
@@ -884,7 +884,7 @@ void CNumaroView::MoveBlock(long a, long b) {
   ShiftObjects(source + count, -count);
   reanchor_ = true;
   ReanchorRelations();
-  SetModified(true);
+  SetModifiedFlag(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -958,7 +958,7 @@ void CNumaroView::CopyBlock(long a, long b) {
     if (first->m_pSrcCell != nullptr) doc_.AddCellRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
     else doc_.AddBlockRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
   }
-  SetModified(true);
+  SetModifiedFlag(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -1057,7 +1057,7 @@ bool CNumaroView::OnCalculateModules() {
       return false;
     }
     doc_.Modified();
-    SetModified(true);
+    SetModifiedFlag(true);
     for (long r = h + 3; r < h + after; ++r)
       for (long c = 1; c <= 7; ++c) PutCellText(r, c, {});
     RefreshAllBlocks();
@@ -1137,7 +1137,7 @@ void CNumaroView::PasteText(const std::wstring& text) {
   ShowAllValues();
   // The rows grow to show pasted text that wraps in its column.
   grid_->AutoSize(1, grid_columns - 1, VARIANT_FALSE, 0);
-  SetModified(true);
+  SetModifiedFlag(true);
 }
 
 bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
@@ -1154,7 +1154,7 @@ bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
       PutCellText(r, c, {});
       RemoveCell(r, c);
     }
-  SetModified(true);
+  SetModifiedFlag(true);
   return true;
 }
 

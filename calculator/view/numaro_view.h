@@ -79,9 +79,9 @@ class CNumaroView : private IGridCells {
   void SetAsk(Ask ask) { ask_ = std::move(ask); }
   /// Lays the grid out and draws the document into it.
   void OnInitialUpdate();
-  bool Modified() const { return modified_; }
+  bool IsModified() const { return modified_; }
   /// Marks the sheet edited or saved; `on_modified` hears each change of the mark.
-  void SetModified(bool modified) {
+  void SetModifiedFlag(bool modified) {
     if (modified_ == modified) return;
     modified_ = modified;
     if (on_modified) on_modified();

@@ -153,7 +153,7 @@ class ViewSink final : public gridkit::IGridEventSink {
       case gridkit::event::kMouseDown:
         if (count >= 2)
           view_.OnGridMouseDown(static_cast<short>(ArgLong(args[0])), static_cast<short>(ArgLong(args[1])), MouseRow(), MouseCol());
-        if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
+        if (count >= 1 && ArgLong(args[0]) == 2) OnContextMenu();
         break;
       case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
       case gridkit::event::kMouseMove: view_.OnGridMouseMove(MouseRow(), MouseCol()); break;
@@ -169,7 +169,7 @@ class ViewSink final : public gridkit::IGridEventSink {
 
  private:
   // The context menu of the cell under the mouse, with the items that apply there.
-  void ContextMenu() {
+  void OnContextMenu() {
     const long row = MouseRow(), col = MouseCol();
     if (row < 2 || col < 1) return;
     view_.SetCurrent(row, col);
@@ -281,7 +281,7 @@ bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
     return false;
   }
   state.path = path;
-  state.view->SetModified(false);
+  state.view->SetModifiedFlag(false);
   state.recent->Add(path);
   ShowRecentFiles(h, state);
   UpdateTitle(h, state);
@@ -291,7 +291,7 @@ bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
 // The question before an edited sheet is given up: Yes saves it (and a failed or cancelled
 // save keeps it), No gives it up, Cancel keeps it. True when the caller may go on.
 bool SaveModified(HWND h, WindowState& state) {
-  if (!state.view || !state.view->Modified()) return true;
+  if (!state.view || !state.view->IsModified()) return true;
   const int answer = MessageBoxW(h, (L"Save changes to " + SheetName(state) + L"?").c_str(), L"Numaro",
                                  MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDNO) return true;
@@ -305,7 +305,7 @@ bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, st
   *state.doc = std::move(loaded);
   state.path = path;
   state.view->OnInitialUpdate();
-  state.view->SetModified(false);
+  state.view->SetModifiedFlag(false);
   state.recent->Add(path);
   ShowRecentFiles(h, state);
   UpdateTitle(h, state);
@@ -342,7 +342,7 @@ void OnEditCut(HWND h, WindowState& state) {
 void OnEditPaste(HWND h, WindowState& state) {
   const std::wstring text = ClipboardUnicode(h);
   if (!text.empty()) state.view->PasteText(text);
-  state.view->SetModified(true);
+  state.view->SetModifiedFlag(true);
 }
 
 void OnFileSave(HWND h, WindowState& state) { SaveSheet(h, state, false); }
@@ -387,7 +387,7 @@ void Command(HWND h, WindowState& state, UINT id) {
     *state.doc = CNumaroDoc();
     state.path.clear();
     view.OnInitialUpdate();
-    view.SetModified(false);
+    view.SetModifiedFlag(false);
     UpdateTitle(h, state);
     return;
   }
@@ -515,7 +515,7 @@ void DropToolbarPictures(WindowState& state) {
 void SyncSaveButton(HWND frame, const CNumaroView& view) {
   HWND toolbar = GetDlgItem(frame, kToolbarId);
   if (toolbar != nullptr)
-    SendMessageW(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command::save), MAKELPARAM(view.Modified() ? TRUE : FALSE, 0));
+    SendMessageW(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command::save), MAKELPARAM(view.IsModified() ? TRUE : FALSE, 0));
 }
 
 // (Re)builds the toolbar's pictures at the normal or the next larger size, and its buttons:
@@ -533,7 +533,7 @@ void BuildToolbar(HWND frame, WindowState& state) {
   for (const ToolbarEntry& e : kToolbarEntries) {
     TBBUTTON button;
     button.idCommand = e.id;
-    button.fsState = e.id == command::save && !(state.view && state.view->Modified()) ? 0 : TBSTATE_ENABLED;
+    button.fsState = e.id == command::save && !(state.view && state.view->IsModified()) ? 0 : TBSTATE_ENABLED;
     button.fsStyle = BTNS_SEP;
     button.iBitmap = 0;
     if (e.text != nullptr) {

@@ -850,7 +850,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   using ui::test::Modal;
   EXPECT_EQ(Title(), L"Untitled - Numaro");
   FillSampleSheet(*window_.view);
-  ASSERT_TRUE(window_.view->Modified());
+  ASSERT_TRUE(window_.view->IsModified());
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickButton(0);  // New
@@ -895,7 +895,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
 
   // No gives the edited sheet up; closing then ends the window.
   window_.view->Type(9, 3, "42");
-  ASSERT_TRUE(window_.view->Modified());
+  ASSERT_TRUE(window_.view->IsModified());
   Modal().ExpectMessageBox(L"Save changes to sheet.qjc?").Answer(IDNO);
   ClickClose();
   Modal().VerifyAndReset();
@@ -970,7 +970,7 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
   }
-  EXPECT_TRUE(window_.view->Modified());
+  EXPECT_TRUE(window_.view->IsModified());
   EXPECT_EQ(Title(), L"Untitled - Numaro");
 
   Modal().ExpectMenu().ChooseText(L"Save as...");
@@ -981,7 +981,7 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   CNumaroDoc back;
   ASSERT_TRUE(OpenDocumentFile(target, back));
   EXPECT_NE(back.FindFormula(2), nullptr);
-  EXPECT_FALSE(window_.view->Modified());
+  EXPECT_FALSE(window_.view->IsModified());
   EXPECT_EQ(Title(), L"kept.qjc - Numaro");
 }
 
