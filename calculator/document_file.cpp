@@ -326,24 +326,24 @@ bool ReadDocument(std::string_view bytes, CNumaroDoc& doc, std::string* why) {
   return true;
 }
 
-bool SaveDocumentFile(const CNumaroDoc& doc, const std::filesystem::path& path) {
+bool CNumaroDoc::OnSaveDocument(const std::filesystem::path& path) const {
   // The bytes are built before the file is touched, and replace it whole: a save that fails
   // or is killed leaves the document as it was.
-  const std::string bytes = WriteDocument(doc);
+  const std::string bytes = WriteDocument(*this);
   platform::files::ReplaceOptions options;
   options.points.mid_write = "document_mid_write";
   options.points.before_rename = "document_before_rename";
   return platform::files::ReplaceFileAtomically(path, bytes, options);
 }
 
-bool OpenDocumentFile(const std::filesystem::path& path, CNumaroDoc& doc, std::string* why) {
+bool CNumaroDoc::OnOpenDocument(const std::filesystem::path& path, std::string* why) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (why != nullptr) *why = "the file does not open";
     return false;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ReadDocument(bytes, doc, why);
+  return ReadDocument(bytes, *this, why);
 }
 
 }  // namespace numaro

@@ -25,9 +25,4 @@ std::string WriteDocument(const CNumaroDoc& doc);
 /// `why` says what was wrong. Relations are re-linked and cycle-tested.
 bool ReadDocument(std::string_view bytes, CNumaroDoc& doc, std::string* why = nullptr);
 
-/// Writes the document's file bytes to `path`, replacing the file whole (never a truncated or
-/// half-written file, even when the process is killed); false when it cannot be written.
-bool SaveDocumentFile(const CNumaroDoc& doc, const std::filesystem::path& path);
-bool OpenDocumentFile(const std::filesystem::path& path, CNumaroDoc& doc, std::string* why = nullptr);
-
 }  // namespace numaro

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -37,6 +38,13 @@ class CNumaroDoc {
   /// Propagations worked out once run as machine code where the processor and system allow;
   /// false keeps them on the portable path. Both give the same values.
   bool native_plans = true;
+
+  /// Writes the document's file bytes to `path`, replacing the file whole (never a truncated or
+  /// half-written file, even when the process is killed); false when it cannot be written.
+  bool OnSaveDocument(const std::filesystem::path& path) const;
+  /// Reads the file at `path` into the document (emptied first), its relations re-linked; on
+  /// refusal the document is left empty and `why` says what was wrong.
+  bool OnOpenDocument(const std::filesystem::path& path, std::string* why = nullptr);
 
   CFormula* FindFormula(std::int32_t header_row) const;
   CModule* FindModule(std::int32_t header_row) const;

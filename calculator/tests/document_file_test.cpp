@@ -62,10 +62,10 @@ TEST(DocumentFile, SavedDocumentReopensFromDisk) {
   CNumaroDoc doc;
   for (const FormulaKind* kind : AllKinds()) doc.formulas.push_back(MakeFormula(*kind, 2 + 2 * static_cast<int>(doc.formulas.size())));
   doc.modules.push_back(MakeModule(200));
-  ASSERT_TRUE(SaveDocumentFile(doc, dir / "all.qjc"));
+  ASSERT_TRUE(doc.OnSaveDocument(dir / "all.qjc"));
   CNumaroDoc back;
   std::string why;
-  ASSERT_TRUE(OpenDocumentFile(dir / "all.qjc", back, &why)) << why;
+  ASSERT_TRUE(back.OnOpenDocument(dir / "all.qjc", &why)) << why;
   EXPECT_EQ(WriteDocument(back), WriteDocument(doc));
   std::filesystem::remove_all(dir);
 }
@@ -95,24 +95,24 @@ TEST(DocumentFile, AKilledSaveLeavesTheOldDocument) {
   const auto file = dir / "plant.qjc";
   const CNumaroDoc old_sheet = LargeSheet(600000, "old sheet");
   const CNumaroDoc new_sheet = LargeSheet(600000, "new sheet");
-  ASSERT_TRUE(SaveDocumentFile(old_sheet, file));
+  ASSERT_TRUE(old_sheet.OnSaveDocument(file));
   const std::string old_bytes = ReadBytes(file);
   ASSERT_GE(old_bytes.size(), 600000u);
   for (const char* point : {"document_mid_write", "document_before_rename"}) {
     SCOPED_TRACE(point);
-    const int status = platform::files::RunInChildStoppedAt(point, [&] { SaveDocumentFile(new_sheet, file); });
+    const int status = platform::files::RunInChildStoppedAt(point, [&] { new_sheet.OnSaveDocument(file); });
     ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
     EXPECT_EQ(ReadBytes(file), old_bytes);
     CNumaroDoc back;
     std::string why;
-    ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+    ASSERT_TRUE(back.OnOpenDocument(file, &why)) << why;
     EXPECT_EQ(WriteDocument(back), old_bytes);
     EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
   }
-  ASSERT_TRUE(SaveDocumentFile(new_sheet, file));
+  ASSERT_TRUE(new_sheet.OnSaveDocument(file));
   CNumaroDoc back;
   std::string why;
-  ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+  ASSERT_TRUE(back.OnOpenDocument(file, &why)) << why;
   EXPECT_EQ(WriteDocument(back), WriteDocument(new_sheet));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(dir);

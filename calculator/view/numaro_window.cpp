@@ -275,7 +275,7 @@ bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
                     MB_YESNO | MB_ICONWARNING) != IDYES)
       return false;
   }
-  if (!SaveDocumentFile(*state.doc, path)) {
+  if (!state.doc->OnSaveDocument(path)) {
     MessageBoxW(h, (L"The sheet could not be saved as " + platform::WidePath(path) + L".").c_str(), L"Numaro",
                 MB_OK | MB_ICONWARNING);
     return false;
@@ -301,7 +301,7 @@ bool SaveModified(HWND h, WindowState& state) {
 
 bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, std::string* why) {
   CNumaroDoc loaded;
-  if (!OpenDocumentFile(path, loaded, why)) return false;
+  if (!loaded.OnOpenDocument(path, why)) return false;
   *state.doc = std::move(loaded);
   state.path = path;
   state.view->OnInitialUpdate();

@@ -882,7 +882,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().VerifyAndReset();
   EXPECT_EQ(doc_.FindFormula(2), nullptr);
   CNumaroDoc back;
-  ASSERT_TRUE(OpenDocumentFile(saved, back));
+  ASSERT_TRUE(back.OnOpenDocument(saved));
   EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"Untitled - Numaro");
 
@@ -901,7 +901,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().VerifyAndReset();
   EXPECT_FALSE(IsWindow(window_.frame));
   CNumaroDoc unchanged;
-  ASSERT_TRUE(OpenDocumentFile(saved, unchanged));
+  ASSERT_TRUE(unchanged.OnOpenDocument(saved));
   EXPECT_EQ(unchanged.FindCell(9, 3), nullptr) << "No saves nothing";
 }
 
@@ -979,7 +979,7 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   ClickFileMenu();
   Modal().VerifyAndReset();
   CNumaroDoc back;
-  ASSERT_TRUE(OpenDocumentFile(target, back));
+  ASSERT_TRUE(back.OnOpenDocument(target));
   EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_FALSE(window_.view->IsModified());
   EXPECT_EQ(Title(), L"kept.qjc - Numaro");
@@ -1026,7 +1026,7 @@ TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
   ClickButton(2);  // Save
   Modal().VerifyAndReset();
   CNumaroDoc back;
-  ASSERT_TRUE(OpenDocumentFile(sheet, back));
+  ASSERT_TRUE(back.OnOpenDocument(sheet));
   EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 

@@ -186,9 +186,9 @@ TEST(NumaroViewSession, ScriptedSession) {
 
   // Save, reopen in a fresh sheet: the same texts.
   const auto dir = TempDir();
-  ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "session.qjc"));
+  ASSERT_TRUE(s.doc.OnSaveDocument(dir / "session.qjc"));
   Sheet back;
-  ASSERT_TRUE(OpenDocumentFile(dir / "session.qjc", back.doc));
+  ASSERT_TRUE(back.doc.OnOpenDocument(dir / "session.qjc"));
   back.Attach();
   // Blocks and texts come back as they were; the result table comes back as the
   // base-unit texts that the file keeps.
@@ -598,10 +598,10 @@ TEST(NumaroViewRelations, NotesInHeaderRowsStayCellSources) {
     EXPECT_DOUBLE_EQ(target->FindParameter(2)->m_dValue, 6.0);
 
     const auto dir = TempDir();
-    ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "notes.qjc"));
+    ASSERT_TRUE(s.doc.OnSaveDocument(dir / "notes.qjc"));
     Sheet back;
     std::string why;
-    ASSERT_TRUE(OpenDocumentFile(dir / "notes.qjc", back.doc, &why)) << why;
+    ASSERT_TRUE(back.doc.OnOpenDocument(dir / "notes.qjc", &why)) << why;
     back.Attach();
     ASSERT_EQ(back.doc.relations.size(), 1u);
     EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.FindCell(static_cast<std::int32_t>(c.note_row), 6));
@@ -752,9 +752,9 @@ TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAU
   type_all({{"68", 293.15}, {"32", 273.15}, {"68", 293.15}, {"212", 373.15}}, "Fahrenheit");
   s.view->SelectUnitSystem(0);
   const auto file = TempDir() / "celsius.qjc";
-  ASSERT_TRUE(SaveDocumentFile(s.doc, file));
+  ASSERT_TRUE(s.doc.OnSaveDocument(file));
   CNumaroDoc loaded;
-  ASSERT_TRUE(OpenDocumentFile(file, loaded));
+  ASSERT_TRUE(loaded.OnOpenDocument(file));
   s.doc = std::move(loaded);  // as the window's Open does
   s.view->OnInitialUpdate();
   type_all({{"20", 293.15}, {"30", 303.15}, {"20", 293.15}, {"25", 298.15}}, "reopened");
