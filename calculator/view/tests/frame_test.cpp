@@ -697,6 +697,44 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   EXPECT_EQ(GetCursor(), arrow);
 }
 
+// The Delete key on the grid, through the input queue: a free cell goes from the sheet and its
+// cell is emptied; on a formula's value cell the text goes but the value stays in the sheet.
+TEST_F(NumaroFrameInput, DeleteKeyRemovesTheFreeCellAndEmptiesAValueCell) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  FillSampleSheet(*window_.view);
+  auto press = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    const POINT at = ui::test::Input::At(window_.grid_window, p.x, p.y);
+    InjectMouse(WM_MOUSEMOVE, at);
+    InjectMouse(WM_LBUTTONDOWN, at);
+    InjectMouse(WM_LBUTTONUP, at);
+    ui::test::Pump();
+  };
+  auto del = [] {
+    InjectKey(VK_DELETE, true);
+    InjectKey(VK_DELETE, false);
+    ui::test::Pump();
+  };
+  ASSERT_NE(doc_.FindCell(9, 1), nullptr);
+  press(9, 1);
+  ASSERT_EQ(window_.view->Row(), 9);
+  ASSERT_EQ(window_.view->Col(), 1);
+  del();
+  EXPECT_EQ(doc_.FindCell(9, 1), nullptr);
+  EXPECT_EQ(window_.view->CellText(9, 1), "");
+
+  const CParameter* velocity = doc_.FindFormula(2)->FindParameter(4);
+  ASSERT_NE(velocity, nullptr);
+  const double value = velocity->m_dValue;
+  ASSERT_FALSE(window_.view->CellText(3, 4).empty());
+  press(3, 4);
+  del();
+  EXPECT_EQ(window_.view->CellText(3, 4), "");
+  EXPECT_DOUBLE_EQ(velocity->m_dValue, value);
+  EXPECT_TRUE(velocity->m_bDefined);
+}
+
 // Presses on the grid through the mouse and keys of the input queue: the Shift key lets a
 // selection be spanned while it is held; a press with Shift over a sheet row spans the selection
 // from the current cell to the mouse cell even when the key went down elsewhere, and begins no
