@@ -66,7 +66,7 @@ struct GridCursors {
   HCURSOR wait = nullptr;
 };
 
-class CNumaroView : private IGridCells {
+class CNumaroView final : private IGridCells {
  public:
   /// Shows a message under a caption; true for OK. `ok_cancel` false: OK only.
   using Ask = std::function<bool(const std::string& text, const std::string& caption, bool ok_cancel)>;
