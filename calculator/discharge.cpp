@@ -108,7 +108,7 @@ DischargeResult RunDischarge(const DischargeInputs& in) {
   return result;
 }
 
-bool RunModule(Document& doc, CModule& module, std::string* why, bool* unfinished) {
+bool RunModule(CNumaroDoc& doc, CModule& module, std::string* why, bool* unfinished) {
   if (unfinished != nullptr) *unfinished = false;
   auto fail = [&](std::string text) {
     if (why != nullptr) *why = std::move(text);

@@ -37,6 +37,6 @@ DischargeResult RunDischarge(const DischargeInputs& in);
 /// undefined input's label, or the input that makes the calculation undefined), or with
 /// `unfinished` set and `why` empty when the discharge does not finish within the step limit;
 /// a refused run changes nothing.
-bool RunModule(Document& doc, CModule& module, std::string* why = nullptr, bool* unfinished = nullptr);
+bool RunModule(CNumaroDoc& doc, CModule& module, std::string* why = nullptr, bool* unfinished = nullptr);
 
 }  // namespace numaro

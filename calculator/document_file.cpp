@@ -216,7 +216,7 @@ constexpr std::size_t min_relation = 2 + 16;
 
 }  // namespace
 
-std::string WriteDocument(const Document& doc) {
+std::string WriteDocument(const CNumaroDoc& doc) {
   Writer w;
   w.Count(doc.formulas.size());
   for (const auto& f : doc.formulas) {
@@ -257,9 +257,9 @@ std::string WriteDocument(const Document& doc) {
   return std::move(w.out);
 }
 
-bool ReadDocument(std::string_view bytes, Document& doc, std::string* why) {
-  doc = Document();
-  Document read;
+bool ReadDocument(std::string_view bytes, CNumaroDoc& doc, std::string* why) {
+  doc = CNumaroDoc();
+  CNumaroDoc read;
   try {
     Reader r(bytes);
     for (std::size_t n = r.Count(min_object); n > 0; --n) {
@@ -326,24 +326,24 @@ bool ReadDocument(std::string_view bytes, Document& doc, std::string* why) {
   return true;
 }
 
-bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path) {
+bool CNumaroDoc::OnSaveDocument(const std::filesystem::path& path) const {
   // The bytes are built before the file is touched, and replace it whole: a save that fails
   // or is killed leaves the document as it was.
-  const std::string bytes = WriteDocument(doc);
+  const std::string bytes = WriteDocument(*this);
   platform::files::ReplaceOptions options;
   options.points.mid_write = "document_mid_write";
   options.points.before_rename = "document_before_rename";
   return platform::files::ReplaceFileAtomically(path, bytes, options);
 }
 
-bool OpenDocumentFile(const std::filesystem::path& path, Document& doc, std::string* why) {
+bool CNumaroDoc::OnOpenDocument(const std::filesystem::path& path, std::string* why) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (why != nullptr) *why = "the file does not open";
     return false;
   }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ReadDocument(bytes, doc, why);
+  return ReadDocument(bytes, *this, why);
 }
 
 }  // namespace numaro

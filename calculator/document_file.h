@@ -20,14 +20,9 @@ inline constexpr std::int32_t max_module_rows = 100003;
 inline constexpr std::int32_t max_grid_index = 1 << 20;
 
 /// The file bytes of a document.
-std::string WriteDocument(const Document& doc);
+std::string WriteDocument(const CNumaroDoc& doc);
 /// Reads file bytes into `doc` (emptied first); on refusal `doc` is left empty and
 /// `why` says what was wrong. Relations are re-linked and cycle-tested.
-bool ReadDocument(std::string_view bytes, Document& doc, std::string* why = nullptr);
-
-/// Writes the document's file bytes to `path`, replacing the file whole (never a truncated or
-/// half-written file, even when the process is killed); false when it cannot be written.
-bool SaveDocumentFile(const Document& doc, const std::filesystem::path& path);
-bool OpenDocumentFile(const std::filesystem::path& path, Document& doc, std::string* why = nullptr);
+bool ReadDocument(std::string_view bytes, CNumaroDoc& doc, std::string* why = nullptr);
 
 }  // namespace numaro

@@ -204,4 +204,75 @@ std::string ReplaceSymbolByReference(std::string_view text, std::string_view sym
   return out;
 }
 
+// ---- writing into the grid ----
+
+namespace {
+// Passes every write on but the fitting of the rows, which the block does once after its
+// parameters.
+class HeldAutoSize final : public IGridCells {
+ public:
+  explicit HeldAutoSize(IGridCells& grid) : grid_(grid) {}
+  void PutText(std::int32_t row, std::int32_t col, const std::string& text) override { grid_.PutText(row, col, text); }
+  void PutBold(std::int32_t row, std::int32_t col, bool bold) override { grid_.PutBold(row, col, bold); }
+  void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t c) override { grid_.PutBackColor(row, col, c); }
+  void PutValueAlignment(std::int32_t row, std::int32_t col) override { grid_.PutValueAlignment(row, col); }
+  void AutoSize() override {}
+  std::string FormatValue(std::int32_t unit_kind, double value) const override { return grid_.FormatValue(unit_kind, value); }
+  std::string ResourceText(int id) const override { return grid_.ResourceText(id); }
+
+ private:
+  IGridCells& grid_;
+};
+}  // namespace
+
+void CParameter::ShowInGrid(IGridCells& grid, std::int32_t h) const {
+  grid.PutText(h, m_nCol, m_strLabel);
+  grid.PutBold(h, m_nCol, true);
+  grid.PutBackColor(h, m_nCol, colour::header);
+  if (m_nCol == 2) grid.PutBackColor(h + 1, 2, colour::unknown_column);
+  grid.PutBold(h + 1, m_nCol, false);
+  grid.PutValueAlignment(h + 1, m_nCol);
+  if (m_bDefined) grid.PutText(h + 1, m_nCol, grid.FormatValue(m_nUnitKind, m_dValue));
+  grid.AutoSize();
+}
+
+void CFormula::ShowInGrid(IGridCells& grid) {
+  grid.PutBackColor(m_nRow, 1, colour::header);
+  grid.PutBold(m_nRow, 1, true);
+  grid.PutText(m_nRow, 1, m_strTitle);
+  {
+    HeldAutoSize held(grid);
+    for (int i = 0; i < m_nCount; ++i) m_pParams[static_cast<std::size_t>(i)]->ShowInGrid(held, m_nRow);
+  }
+  grid.AutoSize();
+  m_strDisplayExpression = BuildDisplayExpression();
+}
+
+void CModule::ShowInGrid(IGridCells& grid) const {
+  grid.PutBackColor(m_nRow, 1, colour::header);
+  grid.PutBold(m_nRow, 1, true);
+  grid.PutText(m_nRow, 1, m_strTitle);
+  {
+    HeldAutoSize held(grid);
+    for (int i = 0; i < m_nInputCount; ++i) m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(held, m_nRow);
+    for (int i = 0; i < m_nOutputCount; ++i) {
+      const CParameter& out = *m_pOutputs[static_cast<std::size_t>(i)];
+      held.PutText(m_nRow + 2, out.m_nCol, out.m_strLabel);
+      held.PutBold(m_nRow + 2, out.m_nCol, true);
+      held.PutBackColor(m_nRow + 2, out.m_nCol, colour::header);
+    }
+    held.PutText(m_nRow + 2, 1, held.ResourceText(61663));
+    for (std::int32_t r = m_nRow; r < m_nRow + m_nRowCount; ++r) {
+      held.PutBackColor(r, 1, colour::header);
+      held.PutBold(r, 1, true);
+    }
+  }
+  grid.AutoSize();
+}
+
+void CCellText::ShowInGrid(IGridCells& grid) const {
+  if (m_nUnitKind != kind::number) grid.PutValueAlignment(m_nRow, m_nCol);
+  grid.PutText(m_nRow, m_nCol, m_nUnitKind == kind::number ? m_strText : grid.FormatValue(m_nUnitKind, m_dValue));
+}
+
 }  // namespace numaro

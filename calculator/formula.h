@@ -15,6 +15,33 @@ namespace numaro {
 /// Most parameters a formula, and most inputs or outputs a module, can hold.
 inline constexpr int max_parameters = 20;
 
+/// Colours of the grid (COLORREF, 0x00BBGGRR).
+namespace colour {
+inline constexpr std::uint32_t title_column = 0xDCDCDC;
+inline constexpr std::uint32_t unknown_column = 0xE6FFE6;
+inline constexpr std::uint32_t header = 0xFFE6E6;
+}  // namespace colour
+
+/// The cells of the grid that the objects write themselves into; the view lays it over its grid
+/// control. Rows and columns are grid indices.
+class IGridCells {
+ public:
+  virtual void PutText(std::int32_t row, std::int32_t col, const std::string& text) = 0;
+  virtual void PutBold(std::int32_t row, std::int32_t col, bool bold) = 0;
+  virtual void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t colour) = 0;
+  /// A value stands at the right of its cell, whether it shows as a number or with a unit.
+  virtual void PutValueAlignment(std::int32_t row, std::int32_t col) = 0;
+  /// Fits the row heights to the wrapped texts of columns 1 to the last.
+  virtual void AutoSize() = 0;
+  /// A value in base units as the unit system shows it for its unit kind.
+  virtual std::string FormatValue(std::int32_t unit_kind, double value) const = 0;
+  /// A text of the calculator's resource library.
+  virtual std::string ResourceText(int id) const = 0;
+
+ protected:
+  ~IGridCells() = default;
+};
+
 /// One variable of a formula or module. Values are kept in base units.
 class CParameter {
  public:
@@ -29,6 +56,8 @@ class CParameter {
   bool MoveReference(std::int32_t old_row, std::int32_t old_col, std::int32_t new_row, std::int32_t new_col);
   /// The relation text after the label's first "=", or empty when there is none.
   std::string RelationText() const;
+  /// Writes the label into (header row, column) and, when defined, the value below it.
+  void ShowInGrid(IGridCells& grid, std::int32_t header_row) const;
 
   std::int32_t m_nCol = 0;
   double m_dValue = 0.0;
@@ -55,6 +84,8 @@ class CFormula {
   CParameter* FindParameter(std::int32_t col) const;
   /// The unknown's expression with each symbol replaced by its value cell's reference.
   std::string BuildDisplayExpression() const;
+  /// Writes the title and every parameter into the block's rows and keeps the display expression.
+  void ShowInGrid(IGridCells& grid);
   const FormulaKind& Kind() const { return *kind_; }
 
   std::int32_t m_nRow = 0;
@@ -75,6 +106,8 @@ class CModule {
   CParameter* FindInput(std::int32_t col) const;
   CParameter* FindOutput(std::int32_t col) const;
   std::string BuildDisplayExpression() const;
+  /// Writes the title, the inputs, the result headings and the title column of every row it takes.
+  void ShowInGrid(IGridCells& grid) const;
 
   std::int32_t m_nRow = 0;
   std::int32_t m_nInputCount = 0;
@@ -100,6 +133,9 @@ class CCellText {
  public:
   CCellText(std::int32_t row, std::int32_t col, std::string text);
   CCellText(std::int32_t row, std::int32_t col, double value, std::int32_t unit_kind);
+
+  /// Writes the text, or a value of a unit kind as the unit system shows it, into its cell.
+  void ShowInGrid(IGridCells& grid) const;
 
   std::int32_t m_nCol = 0;
   std::int32_t m_nRow = 0;

@@ -20,17 +20,17 @@
 
 namespace numaro {
 
-Document::Document() = default;
-Document::~Document() = default;
-Document::Document(Document&&) noexcept = default;
-Document& Document::operator=(Document&&) noexcept = default;
+CNumaroDoc::CNumaroDoc() = default;
+CNumaroDoc::~CNumaroDoc() = default;
+CNumaroDoc::CNumaroDoc(CNumaroDoc&&) noexcept = default;
+CNumaroDoc& CNumaroDoc::operator=(CNumaroDoc&&) noexcept = default;
 
-bool Document::PlanCurrent(const Plan& plan) const {
+bool CNumaroDoc::PlanCurrent(const Plan& plan) const {
   return plan.revision == revision_ && plan.sizes[0] == formulas.size() && plan.sizes[1] == modules.size() &&
          plan.sizes[2] == cells.size() && plan.sizes[3] == relations.size();
 }
 
-std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) {
+std::unique_ptr<CNumaroDoc::Plan> CNumaroDoc::MakePlan(std::span<const Node> seeds) {
   auto plan = std::make_unique<Plan>();
   plan->seeds.assign(seeds.begin(), seeds.end());
   if (seeds.size() == 1) plan->seed_target = BlockParameter(seeds[0].row, seeds[0].col);
@@ -182,7 +182,7 @@ std::unique_ptr<Document::Plan> Document::MakePlan(std::span<const Node> seeds) 
             slot_values.push_back(-2 - static_cast<std::int32_t>(document_slots.size()));
             document_slots.push_back(&src->m_dValue);
           }
-        } else if (FormulaAt(ref.row - 1) != nullptr || ModuleAt(ref.row - 1) != nullptr) {
+        } else if (FindFormula(ref.row - 1) != nullptr || FindModule(ref.row - 1) != nullptr) {
           slot_values.push_back(value_index(nullptr));
         } else {
           bound = false;  // a free cell's number is read from its text each time
@@ -319,19 +319,19 @@ inline bool Unwritable(double v) {
 }  // namespace
 
 // The step's parameter as the document holds it, for the steps after it.
-inline void Document::LoadStep(Plan& plan, const Plan::Step& step) {
+inline void CNumaroDoc::LoadStep(Plan& plan, const Plan::Step& step) {
   plan.values[static_cast<std::size_t>(step.value)] = step.target->m_dValue;
   plan.defined[static_cast<std::size_t>(step.value)] = step.target->m_bDefined ? 1 : 0;
 }
 
-inline void Document::StoreStep(Plan& plan, const Plan::Step& step, double value) {
+inline void CNumaroDoc::StoreStep(Plan& plan, const Plan::Step& step, double value) {
   plan.values[static_cast<std::size_t>(step.value)] = value;
   plan.defined[static_cast<std::size_t>(step.value)] = 1;
   step.target->m_dValue = value;
   step.target->m_bDefined = true;
 }
 
-void Document::RunRelation(Plan& plan, const Plan::Step& step) {
+void CNumaroDoc::RunRelation(Plan& plan, const Plan::Step& step) {
   double value = 0.0;
   bool done = false;
   if (step.terms_end > step.terms_begin) {
@@ -356,7 +356,7 @@ void Document::RunRelation(Plan& plan, const Plan::Step& step) {
   StoreStep(plan, step, value);
 }
 
-bool Document::RunSolve(Plan& plan, const Plan::Step& step) {
+bool CNumaroDoc::RunSolve(Plan& plan, const Plan::Step& step) {
   // The formula solves its unknown once every other parameter is defined.
   const char* const known_of = plan.defined.data() + step.params_begin;
   std::uint32_t known = 0;
@@ -367,7 +367,7 @@ bool Document::RunSolve(Plan& plan, const Plan::Step& step) {
   return true;
 }
 
-void Document::RunPlan(Plan& plan) {
+void CNumaroDoc::RunPlan(Plan& plan) {
   std::size_t first = 0;
   if (native_plans && plan.runs < 2 && ++plan.runs == 2) plan.native = Plan::Translate(plan);
   if (plan.native != nullptr && native_plans) {
@@ -386,7 +386,7 @@ void Document::RunPlan(Plan& plan) {
 }
 
 // The tape from operation `first` on, the values it does not write loaded already.
-void Document::Plan::RunTape(Document& document, Plan& plan, std::size_t first) {
+void CNumaroDoc::Plan::RunTape(CNumaroDoc& document, Plan& plan, std::size_t first) {
   double* const values = plan.values.data();
   char* const defined = plan.defined.data();
   CParameter* const* const cells_of = plan.cells.data();
@@ -461,7 +461,7 @@ void Document::Plan::RunTape(Document& document, Plan& plan, std::size_t first) 
   }
 }
 
-void Document::RunSteps(Plan& plan, std::size_t first) {
+void CNumaroDoc::RunSteps(Plan& plan, std::size_t first) {
   char* const changed = plan.changed.data();
   const std::uint32_t* const links = plan.links.data();
   for (std::size_t i = first; i < plan.steps.size(); ++i) {
@@ -488,7 +488,7 @@ void Document::RunSteps(Plan& plan, std::size_t first) {
   }
 }
 
-Document::Plan* Document::FindPlan(std::span<const Node> seeds) {
+CNumaroDoc::Plan* CNumaroDoc::FindPlan(std::span<const Node> seeds) {
   for (const auto& p : plans_)
     if (std::equal(p->seeds.begin(), p->seeds.end(), seeds.begin(), seeds.end())) {
       if (PlanCurrent(*p)) return p.get();
@@ -499,20 +499,20 @@ Document::Plan* Document::FindPlan(std::span<const Node> seeds) {
   return nullptr;
 }
 
-Document::Plan& Document::AddPlan(std::span<const Node> seeds) {
+CNumaroDoc::Plan& CNumaroDoc::AddPlan(std::span<const Node> seeds) {
   // A handful of seed sets recur (the cells the user edits); others are dropped first.
   if (plans_.size() >= 16) plans_.erase(plans_.begin());
   plans_.push_back(MakePlan(seeds));
   return *plans_.back();
 }
 
-void Document::Propagate(std::span<const Node> seeds) {
+void CNumaroDoc::Propagate(std::span<const Node> seeds) {
   if (seeds.empty()) return;
   Plan* plan = FindPlan(seeds);
   RunPlan(plan != nullptr ? *plan : AddPlan(seeds));
 }
 
-void Document::SetBlockValue(std::int32_t header_row, std::int32_t col, double value) {
+void CNumaroDoc::SetBlockValue(std::int32_t header_row, std::int32_t col, double value) {
   const Node seed{header_row, col};
   // A change repeated finds its plan, and the plan its parameter, without a search of the lists.
   Plan* plan = FindPlan({&seed, 1});

@@ -19,7 +19,7 @@ namespace numaro {
 // mirrors: the array is brought up to date where it is read, before a solver or relation is
 // called and when the tape takes over (SyncValues), so the code stores each value once and
 // reads what it has just stored from its register.
-std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
+std::unique_ptr<teq_expr::native::Code> CNumaroDoc::Plan::Translate(Plan& plan) {
   using teq_expr::native::Routine;
   Routine r;
   double* const values = plan.values.data();
@@ -174,12 +174,12 @@ std::unique_ptr<teq_expr::native::Code> Document::Plan::Translate(Plan& plan) {
   return r.Finish();
 }
 
-void Document::Plan::SyncValues(Plan& plan) {
+void CNumaroDoc::Plan::SyncValues(Plan& plan) {
   for (std::size_t v = 0; v < plan.cells.size(); ++v)
     if (plan.cells[v] != nullptr) plan.values[v] = plan.cells[v]->m_dValue;
 }
 
-void Document::Plan::SyncValues(Plan& plan, const PlanStep& step) {
+void CNumaroDoc::Plan::SyncValues(Plan& plan, const PlanStep& step) {
   const double* const values = plan.values.data();
   for (std::uint32_t k = step.slots_begin; k < step.slots_end; ++k) {
     const double* at = plan.slots[k];
@@ -189,7 +189,7 @@ void Document::Plan::SyncValues(Plan& plan, const PlanStep& step) {
   }
 }
 
-int Document::Plan::RelationHelper(void* context, std::uint32_t step) noexcept {
+int CNumaroDoc::Plan::RelationHelper(void* context, std::uint32_t step) noexcept {
   // An exception cannot pass through machine code: the tape does the step again and lets it go.
   const auto* c = static_cast<const Context*>(context);
   SyncValues(*c->plan, c->plan->steps[step]);

@@ -22,7 +22,7 @@ namespace numaro {
 // document part-way (a relation written out and evaluated) finds it current. The
 // plan holds addresses into the document, so it is used only while nothing has been
 // relinked, re-labelled or added since.
-struct Document::PlanStep {
+struct CNumaroDoc::PlanStep {
   std::int32_t row = 0, col = 0;
   CParameter* target = nullptr;  // the parameter at (row, col), if any
   std::int32_t value = -1;       // the index of its value
@@ -39,7 +39,7 @@ struct Document::PlanStep {
   const FormulaKind* kind = nullptr;                  // and the formula's kind
 };
 
-struct Document::Plan {
+struct CNumaroDoc::Plan {
   using Step = PlanStep;
   struct Term {
     const double* at;  // null: the number
@@ -96,7 +96,7 @@ struct Document::Plan {
   std::uint32_t runs = 0;
 
   struct Context {
-    Document* document;
+    CNumaroDoc* document;
     Plan* plan;
   };
   static std::unique_ptr<teq_expr::native::Code> Translate(Plan& plan);
@@ -105,7 +105,7 @@ struct Document::Plan {
   // every value, or those a step's relation reads.
   static void SyncValues(Plan& plan);
   static void SyncValues(Plan& plan, const PlanStep& step);
-  static void RunTape(Document& document, Plan& plan, std::size_t first);
+  static void RunTape(CNumaroDoc& document, Plan& plan, std::size_t first);
 };
 
 }  // namespace numaro

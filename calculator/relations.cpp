@@ -12,33 +12,33 @@
 
 namespace numaro {
 
-CFormula* Document::FormulaAt(std::int32_t header_row) const {
+CFormula* CNumaroDoc::FindFormula(std::int32_t header_row) const {
   for (const auto& f : formulas)
     if (f->m_nRow == header_row) return f.get();
   return nullptr;
 }
 
-CModule* Document::ModuleAt(std::int32_t header_row) const {
+CModule* CNumaroDoc::FindModule(std::int32_t header_row) const {
   for (const auto& m : modules)
     if (m->m_nRow == header_row) return m.get();
   return nullptr;
 }
 
-CCellText* Document::CellAt(std::int32_t row, std::int32_t col) const {
+CCellText* CNumaroDoc::FindCell(std::int32_t row, std::int32_t col) const {
   for (const auto& c : cells)
     if (c->m_nRow == row && c->m_nCol == col) return c.get();
   return nullptr;
 }
 
-CModule* Document::ModuleContaining(std::int32_t row) const {
+CModule* CNumaroDoc::FindModuleContaining(std::int32_t row) const {
   for (const auto& m : modules)
     if (row >= m->m_nRow + 1 && row <= m->m_nRow + m->m_nRowCount - 1) return m.get();
   return nullptr;
 }
 
-CParameter* Document::BlockParameter(std::int32_t header_row, std::int32_t col) const {
-  if (CFormula* f = FormulaAt(header_row)) return f->FindParameter(col);
-  if (CModule* m = ModuleAt(header_row)) return m->FindInput(col);
+CParameter* CNumaroDoc::BlockParameter(std::int32_t header_row, std::int32_t col) const {
+  if (CFormula* f = FindFormula(header_row)) return f->FindParameter(col);
+  if (CModule* m = FindModule(header_row)) return m->FindInput(col);
   return nullptr;
 }
 
@@ -53,7 +53,7 @@ double CellNumber(const CCellText& cell) {
 }
 }  // namespace
 
-double Document::RelationValue(std::int32_t header_row, std::int32_t col) const {
+double CNumaroDoc::RelationValue(std::int32_t header_row, std::int32_t col) const {
   const CParameter* p = BlockParameter(header_row, col);
   if (p == nullptr) return 0.0;
   if (p->m_strLabel.find('=') == std::string::npos) return p->m_dValue;
@@ -66,11 +66,11 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
     double value = 0.0;
     if (ref_col == 1) {
       // The leading number of a formula's value row's title cell, which only the grid holds.
-      value = (title_number && FormulaAt(row - 1) != nullptr) ? title_number(row) : 0.0;
+      value = (title_number && FindFormula(row - 1) != nullptr) ? title_number(row) : 0.0;
     } else if (const CParameter* src = BlockParameter(row - 1, ref_col)) {
       value = src->m_dValue;
-    } else if (FormulaAt(row - 1) == nullptr && ModuleAt(row - 1) == nullptr) {
-      if (const CCellText* cell = CellAt(row, ref_col)) value = CellNumber(*cell);
+    } else if (FindFormula(row - 1) == nullptr && FindModule(row - 1) == nullptr) {
+      if (const CCellText* cell = FindCell(row, ref_col)) value = CellNumber(*cell);
     }
     SubstituteReferenceValue(text, start, end, value);
   }
@@ -81,7 +81,7 @@ double Document::RelationValue(std::int32_t header_row, std::int32_t col) const 
   return value;
 }
 
-void Document::InsertRecord(std::unique_ptr<CRelCells> record) {
+void CNumaroDoc::InsertRecord(std::unique_ptr<CRelCells> record) {
   Modified();
   // New records go right after the first one.
   relations.insert(relations.empty() ? relations.end() : relations.begin() + 1, std::move(record));
@@ -89,7 +89,7 @@ void Document::InsertRecord(std::unique_ptr<CRelCells> record) {
 
 // Cycles are judged between blocks: swapping columns can make any parameter a
 // formula's unknown, so every parameter of a block may feed every other.
-bool Document::BlockReaches(std::int32_t from_row, std::int32_t target_row) const {
+bool CNumaroDoc::BlockReaches(std::int32_t from_row, std::int32_t target_row) const {
   std::vector<std::int32_t> stack{from_row};
   std::set<std::int32_t> seen;
   while (!stack.empty()) {
@@ -103,13 +103,13 @@ bool Document::BlockReaches(std::int32_t from_row, std::int32_t target_row) cons
   return false;
 }
 
-bool Document::AddBlockRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row,
+bool CNumaroDoc::AddBlockRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row,
                                 std::int32_t dst_row) {
-  CFormula* src_f = FormulaAt(src_row);
-  CModule* src_m = src_f ? nullptr : ModuleAt(src_row);
+  CFormula* src_f = FindFormula(src_row);
+  CModule* src_m = src_f ? nullptr : FindModule(src_row);
   const CParameter* src = BlockParameter(src_row, src_col);
-  CFormula* dst_f = FormulaAt(dst_row);
-  CModule* dst_m = dst_f ? nullptr : ModuleAt(dst_row);
+  CFormula* dst_f = FindFormula(dst_row);
+  CModule* dst_m = dst_f ? nullptr : FindModule(dst_row);
   if (src == nullptr || BlockParameter(dst_row, dst_col) == nullptr) return false;
   if (BlockReaches(dst_row, src_row)) return false;
   auto record = std::make_unique<CRelCells>();
@@ -125,9 +125,9 @@ bool Document::AddBlockRelation(std::int32_t src_col, std::int32_t dst_col, std:
   return true;
 }
 
-bool Document::AddCellRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row,
+bool CNumaroDoc::AddCellRelation(std::int32_t src_col, std::int32_t dst_col, std::int32_t src_row,
                                std::int32_t dst_row) {
-  CCellText* cell = CellAt(src_row, src_col);
+  CCellText* cell = FindCell(src_row, src_col);
   if (cell == nullptr || BlockParameter(dst_row, dst_col) == nullptr) return false;
   auto record = std::make_unique<CRelCells>();
   record->m_nSrcRow = src_row;
@@ -135,13 +135,13 @@ bool Document::AddCellRelation(std::int32_t src_col, std::int32_t dst_col, std::
   record->m_nDstRow = dst_row;
   record->m_nDstCol = dst_col;
   record->m_pSrcCell = cell;
-  record->m_pDstFormula = FormulaAt(dst_row);
-  record->m_pDstModule = record->m_pDstFormula ? nullptr : ModuleAt(dst_row);
+  record->m_pDstFormula = FindFormula(dst_row);
+  record->m_pDstModule = record->m_pDstFormula ? nullptr : FindModule(dst_row);
   InsertRecord(std::move(record));
   return true;
 }
 
-double Document::LinkRelation(std::int32_t header_row, std::int32_t col, bool* accepted) {
+double CNumaroDoc::LinkRelation(std::int32_t header_row, std::int32_t col, bool* accepted) {
   Modified();
   if (accepted != nullptr) *accepted = true;
   CParameter* p = BlockParameter(header_row, col);
@@ -152,7 +152,7 @@ double Document::LinkRelation(std::int32_t header_row, std::int32_t col, bool* a
   while (FindNextReference(text, start, end, row, ref_col)) {
     start = end;
     if (ref_col == 1) continue;
-    if (FormulaAt(row - 1) != nullptr || ModuleAt(row - 1) != nullptr) {
+    if (FindFormula(row - 1) != nullptr || FindModule(row - 1) != nullptr) {
       if (BlockParameter(row - 1, ref_col) == nullptr) continue;
       if (!AddBlockRelation(ref_col, col, row - 1, header_row)) {
         RemoveRelationsTo(header_row, col);
@@ -161,14 +161,14 @@ double Document::LinkRelation(std::int32_t header_row, std::int32_t col, bool* a
         return p->m_dValue;
       }
     } else {
-      if (CellAt(row, ref_col) == nullptr) cells.push_back(std::make_unique<CCellText>(row, ref_col, std::string()));
+      if (FindCell(row, ref_col) == nullptr) cells.push_back(std::make_unique<CCellText>(row, ref_col, std::string()));
       AddCellRelation(ref_col, col, row, header_row);
     }
   }
   return RelationValue(header_row, col);
 }
 
-bool Document::RemoveRelationsTo(std::int32_t header_row, std::int32_t col) {
+bool CNumaroDoc::RemoveRelationsTo(std::int32_t header_row, std::int32_t col) {
   Modified();
   const auto before = relations.size();
   std::erase_if(relations, [&](const std::unique_ptr<CRelCells>& r) {
@@ -177,7 +177,7 @@ bool Document::RemoveRelationsTo(std::int32_t header_row, std::int32_t col) {
   return relations.size() != before;
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> Document::DropRelationsFromCell(const CCellText* cell) {
+std::vector<std::pair<std::int32_t, std::int32_t>> CNumaroDoc::DropRelationsFromCell(const CCellText* cell) {
   std::vector<std::pair<std::int32_t, std::int32_t>> targets;
   if (cell == nullptr) return targets;
   // Targets by their links, which hold while rows are being moved about.
@@ -211,8 +211,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Document::DropRelationsFromCe
   return targets;
 }
 
-void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text) {
-  CCellText* cell = CellAt(row, col);
+void CNumaroDoc::SetCellText(std::int32_t row, std::int32_t col, std::string text) {
+  CCellText* cell = FindCell(row, col);
   if (cell == nullptr) {
     Modified();
     cells.push_back(std::make_unique<CCellText>(row, col, std::move(text)));
@@ -222,6 +222,10 @@ void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text)
     cell->m_nUnitKind = 42;
     cell->m_bComputed = false;
   }
+  PropagateFromCell(cell);
+}
+
+bool CNumaroDoc::PropagateFromCell(const CCellText* cell) {
   std::vector<Node> seeds;
   for (const auto& r : relations)
     if (r->m_pSrcCell == cell) {
@@ -232,9 +236,10 @@ void Document::SetCellText(std::int32_t row, std::int32_t col, std::string text)
       seeds.push_back({r->m_nDstRow, r->m_nDstCol});
     }
   Propagate(seeds);
+  return !seeds.empty();
 }
 
-bool Document::RelinkRelations() {
+bool CNumaroDoc::RelinkRelations() {
   // Records that find nothing keep empty links; they change nothing when propagated.
   Modified();
   // References to the source's own row that each target label has left to give out: a
@@ -257,11 +262,11 @@ bool Document::RelinkRelations() {
     return cell_references.emplace(key, count).first->second;
   };
   for (const auto& r : relations) {
-    r->m_pDstFormula = FormulaAt(r->m_nDstRow);
-    r->m_pDstModule = r->m_pDstFormula ? nullptr : ModuleAt(r->m_nDstRow);
-    r->m_pSrcFormula = FormulaAt(r->m_nSrcRow);
-    r->m_pSrcModule = r->m_pSrcFormula ? nullptr : ModuleAt(r->m_nSrcRow);
-    CCellText* cell = CellAt(r->m_nSrcRow, r->m_nSrcCol);
+    r->m_pDstFormula = FindFormula(r->m_nDstRow);
+    r->m_pDstModule = r->m_pDstFormula ? nullptr : FindModule(r->m_nDstRow);
+    r->m_pSrcFormula = FindFormula(r->m_nSrcRow);
+    r->m_pSrcModule = r->m_pSrcFormula ? nullptr : FindModule(r->m_nSrcRow);
+    CCellText* cell = FindCell(r->m_nSrcRow, r->m_nSrcCol);
     bool from_cell = r->m_pSrcFormula == nullptr && r->m_pSrcModule == nullptr;
     if (!from_cell && cell != nullptr) {
       // A note in a block's header row: the cell when the block has no parameter in
@@ -279,7 +284,7 @@ bool Document::RelinkRelations() {
   return !HasCycle();
 }
 
-bool Document::HasCycle() const {
+bool CNumaroDoc::HasCycle() const {
   for (const auto& r : relations)
     if (r->m_pSrcCell == nullptr && BlockReaches(r->m_nDstRow, r->m_nSrcRow)) return true;
   return false;

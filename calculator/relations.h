@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -16,12 +17,12 @@
 
 namespace numaro {
 
-class Document {
+class CNumaroDoc {
  public:
-  Document();
-  ~Document();
-  Document(Document&&) noexcept;
-  Document& operator=(Document&&) noexcept;
+  CNumaroDoc();
+  ~CNumaroDoc();
+  CNumaroDoc(CNumaroDoc&&) noexcept;
+  CNumaroDoc& operator=(CNumaroDoc&&) noexcept;
 
   std::vector<std::unique_ptr<CFormula>> formulas;
   std::vector<std::unique_ptr<CModule>> modules;
@@ -38,12 +39,19 @@ class Document {
   /// false keeps them on the portable path. Both give the same values.
   bool native_plans = true;
 
-  CFormula* FormulaAt(std::int32_t header_row) const;
-  CModule* ModuleAt(std::int32_t header_row) const;
-  CCellText* CellAt(std::int32_t row, std::int32_t col) const;
+  /// Writes the document's file bytes to `path`, replacing the file whole (never a truncated or
+  /// half-written file, even when the process is killed); false when it cannot be written.
+  bool OnSaveDocument(const std::filesystem::path& path) const;
+  /// Reads the file at `path` into the document (emptied first), its relations re-linked; on
+  /// refusal the document is left empty and `why` says what was wrong.
+  bool OnOpenDocument(const std::filesystem::path& path, std::string* why = nullptr);
+
+  CFormula* FindFormula(std::int32_t header_row) const;
+  CModule* FindModule(std::int32_t header_row) const;
+  CCellText* FindCell(std::int32_t row, std::int32_t col) const;
   /// The module whose frame holds `row` below its header: a module with header h and
   /// row count n takes rows h .. h + n − 1, the same count for every row operation.
-  CModule* ModuleContaining(std::int32_t row) const;
+  CModule* FindModuleContaining(std::int32_t row) const;
   /// The parameter in `col` of the formula or module whose header row is `header_row`.
   CParameter* BlockParameter(std::int32_t header_row, std::int32_t col) const;
 
@@ -72,6 +80,9 @@ class Document {
   void SetBlockValue(std::int32_t header_row, std::int32_t col, double value);
   /// Sets a free cell's text (creating the cell) and propagates from it.
   void SetCellText(std::int32_t row, std::int32_t col, std::string text);
+  /// Re-evaluates the targets of the records whose source is the free cell, then everything that
+  /// follows them; false when the cell is no record's source.
+  bool PropagateFromCell(const CCellText* cell);
 
   /// Re-derives every record's links from rows and columns (empty where nothing is
   /// found); false when the records form a cycle, as only a hostile file can. A free

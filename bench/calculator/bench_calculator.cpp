@@ -20,8 +20,8 @@ constexpr int levels = 20;
 
 int HeaderRow(int level, int j) { return 2 + 2 * (2 * level + j); }
 
-numaro::Document Lattice() {
-  numaro::Document doc;
+numaro::CNumaroDoc Lattice() {
+  numaro::CNumaroDoc doc;
   const auto* kind = numaro::FindKindByClass("CFormula_Volume_Rate");  // Vol = V·A
   for (int l = 0; l < levels; ++l)
     for (int j = 0; j < 2; ++j) {
@@ -41,7 +41,7 @@ numaro::Document Lattice() {
 }
 
 void BM_LatticeEngine(benchmark::State& state) {
-  numaro::Document doc = Lattice();
+  numaro::CNumaroDoc doc = Lattice();
   doc.SetBlockValue(HeaderRow(0, 1), 3, 1.0);  // the second input, fixed as the plain side has it
   // The result read where it lives, as the plain side reads its array: not searched for each time.
   const numaro::CParameter* last = doc.BlockParameter(HeaderRow(levels - 1, 1), 2);
@@ -118,7 +118,7 @@ BENCHMARK(BM_LatticeFloor);
 numaro::DischargeInputs Air() { return {100e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 9998}; }
 
 void BM_ModuleEngine(benchmark::State& state) {
-  numaro::Document doc;
+  numaro::CNumaroDoc doc;
   doc.modules.push_back(numaro::MakeModule(2));
   auto& m = *doc.modules[0];
   const auto in = Air();

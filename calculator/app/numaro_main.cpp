@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const std::string page = help.empty() ? topic : (std::filesystem::path(help) / (topic + ".html")).string();
     platform::WriteProductLog(0, std::string_view("Help page: " + page));
   });
-  numaro::Document doc;
+  numaro::CNumaroDoc doc;
   numaro::CUnitMain units;
   units.LoadUnitSystems();
   const numaro::CalculatorWindow window = numaro::CreateCalculatorWindow(doc, units, 900, 420, line.folder, line.database);

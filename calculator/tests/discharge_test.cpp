@@ -68,7 +68,7 @@ TEST(Discharge, VesselAtAmbientGivesOneRow) {
 }
 
 TEST(Discharge, ModuleRunWritesItsTableAndFrame) {
-  Document doc;
+  CNumaroDoc doc;
   doc.modules.push_back(MakeModule(5));
   CModule& m = *doc.modules[0];
   const DischargeInputs in = Air(4);
@@ -85,10 +85,10 @@ TEST(Discharge, ModuleRunWritesItsTableAndFrame) {
   const std::size_t rows = static_cast<std::size_t>(m.m_nRowCount - 3);
   EXPECT_EQ(doc.cells.size(), 1 + 6 * rows);
   EXPECT_EQ(doc.cells[0]->m_strText, "kept");
-  EXPECT_EQ(doc.CellAt(8, 1)->m_strText, "0");
-  EXPECT_EQ(doc.CellAt(9, 1)->m_strText, "1");
-  EXPECT_EQ(doc.CellAt(8, 4)->m_dValue, in.p0);
-  EXPECT_EQ(doc.CellAt(8, 4)->m_nUnitKind, kind::pressure);
+  EXPECT_EQ(doc.FindCell(8, 1)->m_strText, "0");
+  EXPECT_EQ(doc.FindCell(9, 1)->m_strText, "1");
+  EXPECT_EQ(doc.FindCell(8, 4)->m_dValue, in.p0);
+  EXPECT_EQ(doc.FindCell(8, 4)->m_nUnitKind, kind::pressure);
   // A second run replaces the table.
   ASSERT_TRUE(RunModule(doc, m, &why));
   EXPECT_EQ(doc.cells.size(), 1 + 6 * rows);
@@ -99,7 +99,7 @@ TEST(Discharge, ModuleRunWritesItsTableAndFrame) {
 // A discharge from 10⁴ times ambient cut into 99 999 output times needs more steps than a pass
 // may take: the run is refused as unfinished and leaves the sheet as it was.
 TEST(Discharge, AnUnfinishedDischargeIsRefusedAndWritesNothing) {
-  Document doc;
+  CNumaroDoc doc;
   doc.modules.push_back(MakeModule(5));
   CModule& m = *doc.modules[0];
   const double v[] = {1e9, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, 99999};

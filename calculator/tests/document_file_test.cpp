@@ -24,7 +24,7 @@ const std::filesystem::path sheet = std::filesystem::path(TARNWELL_TEST_DATA_DIR
 TEST(DocumentFile, HandMadeSheetReadsAndWritesBackByteForByte) {
   const std::string bytes = ReadBytes(sheet);
   ASSERT_FALSE(bytes.empty());
-  Document doc;
+  CNumaroDoc doc;
   std::string why;
   ASSERT_TRUE(ReadDocument(bytes, doc, &why)) << why;
   ASSERT_EQ(doc.formulas.size(), 2u);
@@ -50,30 +50,30 @@ TEST(DocumentFile, HandMadeSheetReadsAndWritesBackByteForByte) {
 }
 
 TEST(DocumentFile, EmptyDocumentIsFourZeroCounts) {
-  Document doc;
+  CNumaroDoc doc;
   EXPECT_EQ(WriteDocument(doc), std::string(8, '\0'));
-  Document back;
+  CNumaroDoc back;
   EXPECT_TRUE(ReadDocument(std::string(8, '\0'), back));
 }
 
 TEST(DocumentFile, SavedDocumentReopensFromDisk) {
   const auto dir = std::filesystem::path(testing::TempDir()) / "numaro_document_file";
   std::filesystem::create_directories(dir);
-  Document doc;
+  CNumaroDoc doc;
   for (const FormulaKind* kind : AllKinds()) doc.formulas.push_back(MakeFormula(*kind, 2 + 2 * static_cast<int>(doc.formulas.size())));
   doc.modules.push_back(MakeModule(200));
-  ASSERT_TRUE(SaveDocumentFile(doc, dir / "all.qjc"));
-  Document back;
+  ASSERT_TRUE(doc.OnSaveDocument(dir / "all.qjc"));
+  CNumaroDoc back;
   std::string why;
-  ASSERT_TRUE(OpenDocumentFile(dir / "all.qjc", back, &why)) << why;
+  ASSERT_TRUE(back.OnOpenDocument(dir / "all.qjc", &why)) << why;
   EXPECT_EQ(WriteDocument(back), WriteDocument(doc));
   std::filesystem::remove_all(dir);
 }
 
 // A sheet of at least `size` file bytes, as users keep them: formulas of every kind, each
 // with a note beside it that says which sheet it is.
-Document LargeSheet(std::size_t size, const std::string& note) {
-  Document doc;
+CNumaroDoc LargeSheet(std::size_t size, const std::string& note) {
+  CNumaroDoc doc;
   std::int32_t row = 2;
   while (WriteDocument(doc).size() < size) {
     for (int n = 0; n < 200; ++n, row += 4) {
@@ -93,26 +93,26 @@ TEST(DocumentFile, AKilledSaveLeavesTheOldDocument) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const auto file = dir / "plant.qjc";
-  const Document old_sheet = LargeSheet(600000, "old sheet");
-  const Document new_sheet = LargeSheet(600000, "new sheet");
-  ASSERT_TRUE(SaveDocumentFile(old_sheet, file));
+  const CNumaroDoc old_sheet = LargeSheet(600000, "old sheet");
+  const CNumaroDoc new_sheet = LargeSheet(600000, "new sheet");
+  ASSERT_TRUE(old_sheet.OnSaveDocument(file));
   const std::string old_bytes = ReadBytes(file);
   ASSERT_GE(old_bytes.size(), 600000u);
   for (const char* point : {"document_mid_write", "document_before_rename"}) {
     SCOPED_TRACE(point);
-    const int status = platform::files::RunInChildStoppedAt(point, [&] { SaveDocumentFile(new_sheet, file); });
+    const int status = platform::files::RunInChildStoppedAt(point, [&] { new_sheet.OnSaveDocument(file); });
     ASSERT_TRUE(platform::files::StoppedAtCrashPoint(status)) << status;
     EXPECT_EQ(ReadBytes(file), old_bytes);
-    Document back;
+    CNumaroDoc back;
     std::string why;
-    ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+    ASSERT_TRUE(back.OnOpenDocument(file, &why)) << why;
     EXPECT_EQ(WriteDocument(back), old_bytes);
     EXPECT_EQ(platform::files::TemporariesOf(file).size(), 1u);
   }
-  ASSERT_TRUE(SaveDocumentFile(new_sheet, file));
-  Document back;
+  ASSERT_TRUE(new_sheet.OnSaveDocument(file));
+  CNumaroDoc back;
   std::string why;
-  ASSERT_TRUE(OpenDocumentFile(file, back, &why)) << why;
+  ASSERT_TRUE(back.OnOpenDocument(file, &why)) << why;
   EXPECT_EQ(WriteDocument(back), WriteDocument(new_sheet));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(dir);
@@ -150,7 +150,7 @@ TEST(DocumentFile, MalformedFilesAreRefused) {
       {"class reference to nothing", patched(good.find(std::string("\x01\x80", 2)), std::string("\x09\x80", 2))},
   };
   for (const Case& c : cases) {
-    Document doc;
+    CNumaroDoc doc;
     std::string why;
     EXPECT_FALSE(ReadDocument(c.bytes, doc, &why)) << c.name;
     EXPECT_FALSE(why.empty()) << c.name;

@@ -37,9 +37,9 @@ double SomeValue(std::mt19937_64& rng) {
 }
 
 // A document made from `seed` alone, so that two calls give two equal documents.
-Document RandomDocument(std::uint64_t seed, std::size_t formulas) {
+CNumaroDoc RandomDocument(std::uint64_t seed, std::size_t formulas) {
   std::mt19937_64 rng(seed);
-  Document doc;
+  CNumaroDoc doc;
   const auto kinds = AllKinds();
   const std::size_t first_kind = rng() % kinds.size();
   for (std::size_t f = 0; f < formulas; ++f) {
@@ -74,7 +74,7 @@ Document RandomDocument(std::uint64_t seed, std::size_t formulas) {
   return doc;
 }
 
-std::string Differences(const Document& native, const Document& portable) {
+std::string Differences(const CNumaroDoc& native, const CNumaroDoc& portable) {
   std::string out;
   for (std::size_t f = 0; f < native.formulas.size(); ++f)
     for (std::size_t i = 0; i < static_cast<std::size_t>(native.formulas[f]->m_nCount); ++i) {
@@ -92,8 +92,8 @@ std::string Differences(const Document& native, const Document& portable) {
 TEST(Propagation, MachineCodeGivesTheBitsOfThePortablePath) {
   for (std::uint64_t seed = 1; seed <= 60; ++seed) {
     const std::size_t formulas = 4 + seed % 12;
-    Document native = RandomDocument(seed, formulas);
-    Document portable = RandomDocument(seed, formulas);
+    CNumaroDoc native = RandomDocument(seed, formulas);
+    CNumaroDoc portable = RandomDocument(seed, formulas);
     portable.native_plans = false;
     ASSERT_EQ(Differences(native, portable), "");
     std::mt19937_64 rng(seed * 7919);
@@ -109,7 +109,7 @@ TEST(Propagation, MachineCodeGivesTheBitsOfThePortablePath) {
         const std::size_t i = rng() % static_cast<std::size_t>(native.formulas[g]->m_nCount);
         const bool defined = rng() % 2 == 0;
         const double v = SomeValue(rng);
-        for (Document* doc : {&native, &portable}) {
+        for (CNumaroDoc* doc : {&native, &portable}) {
           doc->formulas[g]->m_pParams[i]->m_bDefined = defined;
           doc->formulas[g]->m_pParams[i]->m_dValue = v;
         }
@@ -154,9 +154,9 @@ TEST(Propagation, SolversDoneInRegistersGiveTheSolversBits) {
   for (const FormulaKind* kind : AllKinds())
     for (int unknown = 0; unknown < static_cast<int>(kind->params.size()); ++unknown) {
       if (!FoldOf(*kind, unknown)) continue;
-      Document native, portable;
+      CNumaroDoc native, portable;
       portable.native_plans = false;
-      for (Document* doc : {&native, &portable}) {
+      for (CNumaroDoc* doc : {&native, &portable}) {
         auto f = MakeFormula(*kind, HeaderRow(0));
         std::swap(f->m_pParams[0]->m_nCol, f->m_pParams[static_cast<std::size_t>(unknown)]->m_nCol);  // solved for
         for (int i = 0; i < f->m_nCount; ++i) {
@@ -172,7 +172,7 @@ TEST(Propagation, SolversDoneInRegistersGiveTheSolversBits) {
         std::vector<double> v(count, 0.0);
         for (double& x : v)
           x = round % 4 == 3 ? std::uniform_real_distribution<double>(-1e3, 1e3)(rng) : table[rng() % std::size(table)];
-        for (Document* doc : {&native, &portable}) {
+        for (CNumaroDoc* doc : {&native, &portable}) {
           for (std::size_t i = 0; i < count; ++i)
             if (i != seed && static_cast<int>(i) != unknown) doc->formulas[0]->m_pParams[i]->m_dValue = v[i];
           doc->SetBlockValue(HeaderRow(0), seed_col, v[seed]);  // the second run on is machine code
@@ -191,10 +191,10 @@ TEST(Propagation, SolversDoneInRegistersGiveTheSolversBits) {
 // the rest of its plan: its number is read in the display unit of its cell on the compiled path
 // as on the portable one, run after run.
 TEST(Propagation, ConstantsAloneAreReadInTheDisplayUnitOnTheCompiledPath) {
-  Document native, portable;
+  CNumaroDoc native, portable;
   portable.native_plans = false;
   const FormulaKind& kind = *FindKindByClass("CFormula_Stagnation_Temperature");
-  for (Document* doc : {&native, &portable}) {
+  for (CNumaroDoc* doc : {&native, &portable}) {
     for (std::size_t f = 0; f < 2; ++f) {
       auto formula = MakeFormula(kind, HeaderRow(f));
       for (int i = 0; i < formula->m_nCount; ++i) {
@@ -208,7 +208,7 @@ TEST(Propagation, ConstantsAloneAreReadInTheDisplayUnitOnTheCompiledPath) {
     ASSERT_TRUE(doc->AddBlockRelation(3, 3, HeaderRow(0), HeaderRow(1)));
   }
   for (int run = 0; run < 6; ++run)
-    for (Document* doc : {&native, &portable}) {
+    for (CNumaroDoc* doc : {&native, &portable}) {
       doc->SetBlockValue(HeaderRow(0), 3, 280.0 + run);  // the second run on is machine code
       EXPECT_NEAR(doc->formulas[1]->FindParameter(3)->m_dValue, 293.15, 1e-9)
           << (doc == &native ? "compiled" : "portable") << ", run " << run;

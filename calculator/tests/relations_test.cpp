@@ -14,14 +14,14 @@ namespace {
 
 // Mach formulas (Ma = V/a) at header rows 2, 4, 6, …; the value row r + 1 is display row r,
 // so "A2" is the first's Ma, "B2" its V, "C2" its a.
-Document MachChain(int count) {
-  Document doc;
+CNumaroDoc MachChain(int count) {
+  CNumaroDoc doc;
   for (int i = 0; i < count; ++i) doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormulaMa"), 2 + 2 * i));
   return doc;
 }
 
 TEST(Relations, ValueInBaseUnitsAtFullPrecision) {
-  Document doc = MachChain(2);
+  CNumaroDoc doc = MachChain(2);
   doc.SetBlockValue(2, 4, 1.8e-5);  // a of the first
   CParameter* v2 = doc.BlockParameter(4, 3);
   v2->m_strLabel = "V=C2*2";  // display row 2 = grid row 3, the first's value row
@@ -35,7 +35,7 @@ TEST(Relations, ValueInBaseUnitsAtFullPrecision) {
 }
 
 TEST(Relations, ChangePropagatesAndSolves) {
-  Document doc = MachChain(2);
+  CNumaroDoc doc = MachChain(2);
   doc.SetBlockValue(2, 3, 680.0);
   doc.SetBlockValue(2, 4, 340.0);
   EXPECT_EQ(doc.BlockParameter(2, 2)->m_dValue, 2.0);
@@ -49,7 +49,7 @@ TEST(Relations, ChangePropagatesAndSolves) {
 }
 
 TEST(Relations, CyclesAreRefused) {
-  Document doc = MachChain(2);
+  CNumaroDoc doc = MachChain(2);
   doc.BlockParameter(4, 3)->m_strLabel = "V=A2";
   EXPECT_EQ(doc.relations.size(), 0u);
   doc.LinkRelation(4, 3);
@@ -69,7 +69,7 @@ TEST(Relations, CyclesAreRefused) {
 }
 
 TEST(Relations, LoadedCyclesAreFoundAndDanglingRecordsKept) {
-  Document doc = MachChain(2);
+  CNumaroDoc doc = MachChain(2);
   auto edge = [&](int src_row, int src_col, int dst_row, int dst_col) {
     auto r = std::make_unique<CRelCells>();
     r->m_nSrcRow = src_row;
@@ -86,17 +86,17 @@ TEST(Relations, LoadedCyclesAreFoundAndDanglingRecordsKept) {
   edge(9, 2, 2, 4);  // no block at row 9, no cell: kept, with empty links
   EXPECT_TRUE(doc.RelinkRelations());
   EXPECT_EQ(doc.relations.back()->m_pSrcCell, nullptr);
-  EXPECT_EQ(doc.relations.back()->m_pDstFormula, doc.FormulaAt(2));
+  EXPECT_EQ(doc.relations.back()->m_pDstFormula, doc.FindFormula(2));
   doc.SetBlockValue(2, 4, 5.0);  // propagation passes it by
 }
 
 TEST(Relations, FreeCellsWithDecimalComma) {
-  Document doc = MachChain(1);
+  CNumaroDoc doc = MachChain(1);
   doc.BlockParameter(2, 4)->m_strLabel = "a=E9";  // free cell at grid row 10, column 6
   doc.BlockParameter(2, 3)->m_dValue = 680;
   doc.BlockParameter(2, 3)->m_bDefined = true;
   doc.LinkRelation(2, 4);
-  ASSERT_NE(doc.CellAt(10, 6), nullptr);
+  ASSERT_NE(doc.FindCell(10, 6), nullptr);
   doc.SetCellText(10, 6, "340,5");
   EXPECT_DOUBLE_EQ(doc.BlockParameter(2, 4)->m_dValue, 340.5);
   EXPECT_DOUBLE_EQ(doc.BlockParameter(2, 2)->m_dValue, 680 / 340.5);
@@ -105,7 +105,7 @@ TEST(Relations, FreeCellsWithDecimalComma) {
 // A diamond lattice: every level's two formulas follow both of the level above.
 // Propagation visits each once and gives the values of a plain evaluation.
 TEST(Relations, DiamondLatticePropagatesOnceInOrder) {
-  Document doc;
+  CNumaroDoc doc;
   const int levels = 20;
   const auto* kind = FindKindByClass("CFormula_Volume_Rate");  // Vol = V·A
   for (int l = 0; l < levels; ++l)
@@ -141,13 +141,13 @@ namespace {
 // A module's inputs are relation targets like a formula's parameters: recorded,
 // propagated (a module does not solve) and kept over a save and reload.
 TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
-  Document doc = MachChain(1);
+  CNumaroDoc doc = MachChain(1);
   doc.modules.push_back(MakeModule(10));
   doc.modules.push_back(MakeModule(20));
-  EXPECT_EQ(doc.ModuleContaining(10), nullptr);
-  EXPECT_EQ(doc.ModuleContaining(12), doc.modules[0].get());
-  EXPECT_EQ(doc.ModuleContaining(13), nullptr);
-  EXPECT_EQ(doc.ModuleContaining(22), doc.modules[1].get());
+  EXPECT_EQ(doc.FindModuleContaining(10), nullptr);
+  EXPECT_EQ(doc.FindModuleContaining(12), doc.modules[0].get());
+  EXPECT_EQ(doc.FindModuleContaining(13), nullptr);
+  EXPECT_EQ(doc.FindModuleContaining(22), doc.modules[1].get());
   doc.BlockParameter(10, 3)->m_strLabel = "Pressure=B2*1000";  // the Mach formula's V
   doc.SetBlockValue(10, 3, doc.LinkRelation(10, 3));
   ASSERT_EQ(doc.relations.size(), 1u);
@@ -155,7 +155,7 @@ TEST(Relations, ModuleInputsFollowAndComeBackFromAFile) {
   doc.SetBlockValue(2, 3, 250.0);
   EXPECT_EQ(doc.BlockParameter(10, 3)->m_dValue, 250000.0);
 
-  Document back;
+  CNumaroDoc back;
   ASSERT_TRUE(ReadDocument(WriteDocument(doc), back));
   EXPECT_EQ(back.relations[0]->m_pDstModule, back.modules[0].get());
   back.SetBlockValue(2, 3, 300.0);
@@ -171,7 +171,7 @@ namespace {
 // A propagation order worked out once is dropped when a relation changes, so the
 // next change follows the new relation.
 TEST(Relations, RelinkedRelationIsFollowedAtOnce) {
-  Document doc;
+  CNumaroDoc doc;
   const auto* kind = FindKindByClass("CFormula_Volume_Rate");
   for (int row : {2, 4, 6}) {
     auto f = MakeFormula(*kind, row);
@@ -229,7 +229,7 @@ struct Lattice {
   double V(int l, int j) const { return doc.BlockParameter(Row(l, j), 3)->m_dValue; }
   CParameter* Area(int l, int j) const { return doc.BlockParameter(Row(l, j), 4); }
   int levels;
-  Document doc;
+  CNumaroDoc doc;
 };
 
 // The same lattice computed in plain arithmetic from the first level's V, with the formulas
@@ -337,7 +337,7 @@ namespace {
 // A label may name a value it has no record of (edited without relinking): the propagation
 // does not order it, and the relation reads what the document holds when it is evaluated.
 TEST(Relations, AReferenceWithoutARecordReadsTheDocument) {
-  Document doc;
+  CNumaroDoc doc;
   const auto* kind = FindKindByClass("CFormula_Volume_Rate");
   for (const auto& [row, area] : {std::pair{2, 0.5}, std::pair{4, 1.0}, std::pair{6, 2.0}}) {
     auto f = MakeFormula(*kind, row);

@@ -53,11 +53,8 @@ std::vector<PickerGroup> FormulaPickerTree() {
 int InsertChosenKinds(CNumaroView& view, const std::vector<std::string>& formula_titles,
                       const std::vector<std::string>& module_titles) {
   int inserted = 0;
-  for (const std::string& title : formula_titles)
-    for (const FormulaKind* kind : AllKinds())
-      if (title == KindTitle(*kind) && view.InsertFormula(*kind) != nullptr) ++inserted;
-  for (const std::string& title : module_titles)
-    if (title == ModuleTitle() && view.InsertModule() != nullptr) ++inserted;
+  for (const std::string& title : formula_titles) inserted += view.InsertFormulaByTitle(title);
+  for (const std::string& title : module_titles) inserted += view.InsertModuleByTitle(title);
   return inserted;
 }
 

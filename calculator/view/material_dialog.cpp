@@ -70,69 +70,73 @@ void PutLong(gridkit::IGridControl* grid, const wchar_t* name, long index, long 
 
 CDlgMaterial::CDlgMaterial(boost::shared_ptr<EDB::IUIEngineeringDatabase> database, std::int32_t selector,
                            std::int32_t property, std::string label, gridkit::IGridControl* grid)
-    : database_(std::move(database)),
+    : m_database(std::move(database)),
       selector_(selector),
-      property_(property),
-      label_(std::move(label)),
-      grid_(grid) {
-  if (grid_ != nullptr) grid_->AddRef();
+      m_nPropertyCode(property),
+      m_strParameterLabel(std::move(label)),
+      m_grid(grid) {
+  if (m_grid != nullptr) m_grid->AddRef();
 }
 
 CDlgMaterial::~CDlgMaterial() {
-  if (grid_ != nullptr) grid_->Release();
+  if (m_grid != nullptr) m_grid->Release();
 }
 
 void CDlgMaterial::PutText(long row, long col, const std::string& text) {
-  if (grid_ == nullptr) return;
+  if (m_grid == nullptr) return;
   _bstr_t b(text.c_str());
-  grid_->put_TextMatrix(row, col, b.GetBSTR());
+  m_grid->put_TextMatrix(row, col, b.GetBSTR());
 }
 
 std::string CDlgMaterial::CellText(long row, long col) const {
-  if (grid_ == nullptr) return {};
+  if (m_grid == nullptr) return {};
   BSTR text = nullptr;
-  if (FAILED(grid_->get_TextMatrix(row, col, &text))) return {};
+  if (FAILED(m_grid->get_TextMatrix(row, col, &text))) return {};
   _bstr_t owned(text, false);
   return platform::ToUtf8(owned.str());
 }
 
 long CDlgMaterial::Rows() const {
   long rows = 0;
-  if (grid_ != nullptr) grid_->get_Rows(&rows);
+  if (m_grid != nullptr) m_grid->get_Rows(&rows);
   return rows;
 }
 
 void CDlgMaterial::OnInitDialog() {
-  if (grid_ == nullptr) return;
-  grid_->put_Rows(2);
-  grid_->put_Cols(5);
-  grid_->put_FixedRows(2);
-  grid_->put_FixedCols(0);
-  grid_->put_ColWidth(0, 1500);
-  grid_->put_ColWidth(1, 4500);
-  grid_->put_ColWidth(2, 1500);
-  grid_->put_ColWidth(3, 1500);
-  grid_->put_ColWidth(4, 0);
+  if (m_grid == nullptr) return;
+  m_grid->put_Rows(2);
+  m_grid->put_Cols(5);
+  m_grid->put_FixedRows(2);
+  m_grid->put_FixedCols(0);
+  m_grid->put_ColWidth(0, 1500);
+  m_grid->put_ColWidth(1, 4500);
+  m_grid->put_ColWidth(2, 1500);
+  m_grid->put_ColWidth(3, 1500);
+  m_grid->put_ColWidth(4, 0);
   PutText(0, 0, MaterialText(61634));
   PutText(0, 1, MaterialText(61635));
   PutText(0, 2, MaterialText(61636));
   PutText(0, 3, MaterialText(61636));
   // Temperatures are typed and shown in the sheet's unit, which the heading names.
   PutText(1, 2, MaterialText(61637) + ", " + (units_ != nullptr ? units_->UnitText(kind::temperature) : std::string("K")));
-  PutText(1, 3, label_);
-  PutLong(grid_, L"ColAlignment", 2, gridkit::kAlignLeftCenter);
-  PutLong(grid_, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
-  // The database is opened anew for every dialog; its lists are fetched once.
-  if (database_ && database_->Open(selector_))
-    for (const int code :
-         {EDB::kind_gas, EDB::kind_liquid, EDB::kind_solid, EDB::kind_non_newtonian, EDB::kind_radiative})
-      for (int k = 0; k < 5; ++k)
-        if (static_cast<int>(kind_order[k]) == code) lists_[k] = database_->GetItemList(code);
+  PutText(1, 3, m_strParameterLabel);
+  PutLong(m_grid, L"ColAlignment", 2, gridkit::kAlignLeftCenter);
+  PutLong(m_grid, L"ColAlignment", 3, gridkit::kAlignLeftCenter);
+  LoadItemLists();
   FillGrid();
 }
 
+void CDlgMaterial::LoadItemLists() {
+  // The database is opened anew for every dialog; its lists are fetched once.
+  if (m_database && m_database->Open(selector_))
+    for (const int code :
+         {EDB::kind_gas, EDB::kind_liquid, EDB::kind_solid, EDB::kind_non_newtonian, EDB::kind_radiative})
+      for (int k = 0; k < 5; ++k)
+        if (static_cast<int>(kind_order[k]) == code) lists_[k] = m_database->GetItemList(code);
+}
+
 void CDlgMaterial::FillGrid() {
-  if (grid_ == nullptr) return;
+  if (m_grid == nullptr) return;
   for (int k = 0; k < 5; ++k) {
     const auto& list = lists_[k];
     if (!kinds_[k] || !list) continue;
@@ -145,15 +149,15 @@ void CDlgMaterial::FillGrid() {
                           (texts->source == source_external && sources_[2]);
       if (!listed) continue;
       const long r = Rows();
-      grid_->put_Rows(r + 1);
+      m_grid->put_Rows(r + 1);
       PutText(r, 1, texts->folder + "\\" + texts->name);
       PutText(r, 4, texts->key);
       PutText(r, 0, ItemKindLabel(kind_order[k]));
-      const PropertyReading reading = ReadProperty(item, kind_order[k], property_);
+      const PropertyReading reading = ReadProperty(item, kind_order[k], m_nPropertyCode);
       if (!reading.offered) continue;
       PutText(r, 2, reading.table ? TemperatureText(initial_temperature) : MaterialText(61662));
       const double t = TemperatureOf(CellText(r, 2)).value_or(initial_temperature);
-      PutText(r, 3, ValueText(k, *PropertyValue(reading, property_, t), false));
+      PutText(r, 3, ValueText(k, *PropertyValue(reading, m_nPropertyCode, t), false));
     }
   }
 }
@@ -161,20 +165,20 @@ void CDlgMaterial::FillGrid() {
 void CDlgMaterial::OnFilterClicked(const bool kinds[5], const bool sources[3]) {
   for (int i = 0; i < 5; ++i) kinds_[i] = kinds[i];
   for (int i = 0; i < 3; ++i) sources_[i] = sources[i];
-  if (grid_ != nullptr) grid_->put_Rows(2);
+  if (m_grid != nullptr) m_grid->put_Rows(2);
   FillGrid();
 }
 
 void CDlgMaterial::OnGridRowColChange() {
-  if (grid_ == nullptr) return;
+  if (m_grid == nullptr) return;
   long col = 0;
-  grid_->get_Col(&col);
+  m_grid->get_Col(&col);
   _variant_t editable(static_cast<long>(col == 2 ? gridkit::kEditKeyboardMouse : gridkit::kEditNone));
-  platform::com::InvokeByName(grid_, L"Editable", DISPATCH_PROPERTYPUT, &editable, 1, nullptr);
+  platform::com::InvokeByName(m_grid, L"Editable", DISPATCH_PROPERTYPUT, &editable, 1, nullptr);
 }
 
 void CDlgMaterial::OnGridClick() {
-  if (grid_ != nullptr) grid_->EditCell();
+  if (m_grid != nullptr) m_grid->EditCell();
 }
 
 bool CDlgMaterial::OnGridBeforeEdit(long, long col) const { return col != 2; }
@@ -214,7 +218,7 @@ std::string CDlgMaterial::TemperatureText(double kelvin) const {
 
 std::string CDlgMaterial::ValueText(int k, double value, bool trailing_blank) const {
   if (units_ == nullptr) return General(value, trailing_blank);
-  return units_->FormatValue(TableUnitKind(kind_order[k], property_), value);
+  return units_->FormatValue(TableUnitKind(kind_order[k], m_nPropertyCode), value);
 }
 
 void CDlgMaterial::OnGridAfterEdit(long row) {
@@ -238,9 +242,9 @@ void CDlgMaterial::OnGridAfterEdit(long row) {
   if (!item) return tell(kNoItem[k]);
   const auto t = TemperatureOf(CellText(row, 2));
   if (!t) return;
-  const auto table = TemperatureTable(item, kind_order[k], property_);
+  const auto table = TemperatureTable(item, kind_order[k], m_nPropertyCode);
   if (!table || table->empty()) return;  // the row keeps its value
-  PutText(row, 3, ValueText(k, InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_)), true));
+  PutText(row, 3, ValueText(k, InterpolateTable(*t, *table, TableUnitKind(kind_order[k], m_nPropertyCode)), true));
 }
 
 void CDlgMaterial::OnOK(long row) {
@@ -254,13 +258,13 @@ void CDlgMaterial::OnOK(long row) {
   // The value the row shows, at full precision: from the table at the row's temperature
   // when it has one, else the constant.
   if (const auto t = TemperatureOf(CellText(row, 2))) {
-    const auto table = TemperatureTable(item, kind_order[k], property_);
+    const auto table = TemperatureTable(item, kind_order[k], m_nPropertyCode);
     if (table && !table->empty()) {
-      m_dResult = InterpolateTable(*t, *table, TableUnitKind(kind_order[k], property_));
+      m_dResult = InterpolateTable(*t, *table, TableUnitKind(kind_order[k], m_nPropertyCode));
       return;
     }
   }
-  m_dResult = PropertyValue(ReadProperty(item, kind_order[k], property_), property_, initial_temperature);
+  m_dResult = PropertyValue(ReadProperty(item, kind_order[k], m_nPropertyCode), m_nPropertyCode, initial_temperature);
 }
 
 }  // namespace numaro

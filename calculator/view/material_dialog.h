@@ -57,9 +57,11 @@ class CDlgMaterial {
   std::string CellText(long row, long col) const;
   long Rows() const;
   /// The grid the dialog fills (not an extra reference).
-  gridkit::IGridControl* Grid() const { return grid_; }
+  gridkit::IGridControl* Grid() const { return m_grid; }
 
  private:
+  /// Opens the database with the selector and fetches the item lists of the five kinds.
+  void LoadItemLists();
   void FillGrid();
   /// The kind (by its position in the grid's order) and the item of an item row.
   bool ItemOfRow(long row, int& kind_index, boost::shared_ptr<EDB::IUIItemObject>& item) const;
@@ -70,11 +72,11 @@ class CDlgMaterial {
   /// A value of the kind at grid position k, in the sheet's unit with its symbol.
   std::string ValueText(int k, double value, bool trailing_blank) const;
 
-  boost::shared_ptr<EDB::IUIEngineeringDatabase> database_;
+  boost::shared_ptr<EDB::IUIEngineeringDatabase> m_database;
   std::int32_t selector_;
-  std::int32_t property_;
-  std::string label_;
-  gridkit::IGridControl* grid_;
+  std::int32_t m_nPropertyCode;
+  std::string m_strParameterLabel;
+  gridkit::IGridControl* m_grid;
   CUnitMain* units_ = nullptr;
   boost::shared_ptr<EDB::IUIItemList> lists_[5];  // in the grid's order of kinds
   bool kinds_[5] = {true, true, true, true, true};

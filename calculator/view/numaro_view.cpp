@@ -44,9 +44,15 @@ constexpr long grid_rows = 300;
 constexpr long twips_row = 240;
 
 std::string Letter(std::int32_t col) { return std::string(1, static_cast<char>(col + 63)); }
+
+// A label's relation part: from its first "=" to its end; empty without one.
+std::string RelationPart(const std::string& label) {
+  const auto eq = label.find('=');
+  return eq == std::string::npos ? std::string() : label.substr(eq);
+}
 }  // namespace
 
-CNumaroView::CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid)
+CNumaroView::CNumaroView(CNumaroDoc& doc, CUnitMain& units, gridkit::IGridControl* grid)
     : doc_(doc), units_(units), grid_(grid) {
   if (grid_ != nullptr) grid_->AddRef();
   ask_ = [](const std::string&, const std::string&, bool) { return true; };
@@ -227,18 +233,6 @@ void CNumaroView::ShowCursor(HCURSOR c) const {
   if (c != nullptr) SetCursor(c);
 }
 
-void CNumaroView::ShowParameter(const CParameter& p, long h) {
-  PutCellText(h, p.m_nCol, p.m_strLabel);
-  PutCell(gridkit::kCellFontBold, h, p.m_nCol, 1);
-  PutCell(gridkit::kCellBackColor, h, p.m_nCol, static_cast<long>(colour::header));
-  if (p.m_nCol == 2) PutCell(gridkit::kCellBackColor, h + 1, 2, static_cast<long>(colour::unknown_column));
-  PutCell(gridkit::kCellFontBold, h + 1, p.m_nCol, 0);
-  // Every value sits at the right of its cell, whether it came out as a number or with a unit.
-  PutCell(gridkit::kCellAlignment, h + 1, p.m_nCol, gridkit::kAlignRightCenter);
-  if (p.m_bDefined) PutCellText(h + 1, p.m_nCol, units_.FormatValue(p.m_nUnitKind, p.m_dValue));
-  FitRows();
-}
-
 void CNumaroView::FitRows() {
   // A label that wraps in its column makes its row taller, so the whole label shows.
   if (grid_ == nullptr || fitting_held_) return;
@@ -247,47 +241,18 @@ void CNumaroView::FitRows() {
   if (columns > 1) grid_->AutoSize(1, columns - 1, VARIANT_FALSE, 0);
 }
 
-void CNumaroView::ShowFormula(const CFormula& f) {
-  PutCell(gridkit::kCellBackColor, f.m_nRow, 1, static_cast<long>(colour::header));
-  PutCell(gridkit::kCellFontBold, f.m_nRow, 1, 1);
-  PutCellText(f.m_nRow, 1, f.m_strTitle);
-  {
-    const bool held = fitting_held_;
-    fitting_held_ = true;
-    for (int i = 0; i < f.m_nCount; ++i) ShowParameter(*f.m_pParams[static_cast<std::size_t>(i)], f.m_nRow);
-    fitting_held_ = held;
-  }
-  FitRows();
-  const_cast<CFormula&>(f).m_strDisplayExpression = f.BuildDisplayExpression();
+// The objects write themselves into the grid through these.
+void CNumaroView::PutText(std::int32_t row, std::int32_t col, const std::string& text) { PutCellText(row, col, text); }
+void CNumaroView::PutBold(std::int32_t row, std::int32_t col, bool bold) { PutCell(gridkit::kCellFontBold, row, col, bold ? 1 : 0); }
+void CNumaroView::PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t c) {
+  PutCell(gridkit::kCellBackColor, row, col, static_cast<long>(c));
 }
-
-void CNumaroView::ShowModule(const CModule& m) {
-  PutCell(gridkit::kCellBackColor, m.m_nRow, 1, static_cast<long>(colour::header));
-  PutCell(gridkit::kCellFontBold, m.m_nRow, 1, 1);
-  PutCellText(m.m_nRow, 1, m.m_strTitle);
-  const bool held = fitting_held_;
-  fitting_held_ = true;
-  for (int i = 0; i < m.m_nInputCount; ++i) ShowParameter(*m.m_pInputs[static_cast<std::size_t>(i)], m.m_nRow);
-  for (int i = 0; i < m.m_nOutputCount; ++i) {
-    const CParameter& out = *m.m_pOutputs[static_cast<std::size_t>(i)];
-    PutCellText(m.m_nRow + 2, out.m_nCol, out.m_strLabel);
-    PutCell(gridkit::kCellFontBold, m.m_nRow + 2, out.m_nCol, 1);
-    PutCell(gridkit::kCellBackColor, m.m_nRow + 2, out.m_nCol, static_cast<long>(colour::header));
-  }
-  PutCellText(m.m_nRow + 2, 1, ViewText(61663));
-  for (long r = m.m_nRow; r < m.m_nRow + ModuleRows(m); ++r) {
-    PutCell(gridkit::kCellBackColor, r, 1, static_cast<long>(colour::header));
-    PutCell(gridkit::kCellFontBold, r, 1, 1);
-  }
-  fitting_held_ = held;
-  FitRows();
+void CNumaroView::PutValueAlignment(std::int32_t row, std::int32_t col) {
+  PutCell(gridkit::kCellAlignment, row, col, gridkit::kAlignRightCenter);
 }
-
-void CNumaroView::ShowCell(const CCellText& c) {
-  if (c.m_nUnitKind != kind::number) PutCell(gridkit::kCellAlignment, c.m_nRow, c.m_nCol, gridkit::kAlignRightCenter);
-  PutCellText(c.m_nRow, c.m_nCol,
-              c.m_nUnitKind == kind::number ? c.m_strText : units_.FormatValue(c.m_nUnitKind, c.m_dValue));
-}
+void CNumaroView::AutoSize() { FitRows(); }
+std::string CNumaroView::FormatValue(std::int32_t unit_kind, double value) const { return units_.FormatValue(unit_kind, value); }
+std::string CNumaroView::ResourceText(int id) const { return ViewText(id); }
 
 void CNumaroView::RefreshAllBlocks() {
   // The rows are fitted once, after every block is shown.
@@ -299,7 +264,7 @@ void CNumaroView::RefreshAllBlocks() {
 }
 
 void CNumaroView::RefreshBlocks() {
-  for (const auto& f : doc_.formulas) ShowFormula(*f);
+  for (const auto& f : doc_.formulas) f->ShowInGrid(*this);
   for (const auto& m : doc_.modules) {
     if (m->m_nRow + ModuleRows(*m) + 3 >= Rows() && grid_ != nullptr) {
       const long old_rows = Rows();
@@ -307,20 +272,20 @@ void CNumaroView::RefreshBlocks() {
       for (long r = old_rows; r < Rows(); ++r) PaintRowColours(r);
       Renumber();
     }
-    ShowModule(*m);
+    m->ShowInGrid(*this);
   }
 }
 
 void CNumaroView::RefreshAllFreeCells() {
-  for (const auto& c : doc_.cells) ShowCell(*c);
+  for (const auto& c : doc_.cells) c->ShowInGrid(*this);
   FitRows();
 }
 
 void CNumaroView::ShowAllValues() {
   for (const auto& m : doc_.modules)
-    for (int i = 0; i < m->m_nInputCount; ++i) ShowParameter(*m->m_pInputs[static_cast<std::size_t>(i)], m->m_nRow);
+    for (int i = 0; i < m->m_nInputCount; ++i) m->m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(*this, m->m_nRow);
   for (const auto& f : doc_.formulas)
-    for (int i = 0; i < f->m_nCount; ++i) ShowParameter(*f->m_pParams[static_cast<std::size_t>(i)], f->m_nRow);
+    for (int i = 0; i < f->m_nCount; ++i) f->m_pParams[static_cast<std::size_t>(i)]->ShowInGrid(*this, f->m_nRow);
 }
 
 void CNumaroView::RefreshValuesAfterUnitChange() {
@@ -345,22 +310,36 @@ bool CNumaroView::ReadNumber(const std::string& text, double& value) const {
   return std::sscanf(t.c_str(), "%lf", &value) == 1;
 }
 
+const CRelCells* CNumaroView::FindRelationToFormula(const CFormula* formula, long col) const {
+  if (formula == nullptr) return nullptr;
+  for (const auto& r : doc_.relations)
+    if (r->m_nDstRow == formula->m_nRow && r->m_nDstCol == col) return r.get();
+  return nullptr;
+}
+
+const CRelCells* CNumaroView::FindRelationToModule(const CModule* module, long col) const {
+  if (module == nullptr) return nullptr;
+  for (const auto& r : doc_.relations)
+    if (r->m_nDstRow == module->m_nRow && r->m_nDstCol == col) return r.get();
+  return nullptr;
+}
+
 void CNumaroView::OnGridAfterEdit(long row, long col) {
-  SetModified(true);
+  SetModifiedFlag(true);
   SetCurrent(row, col);
   PutCell(gridkit::kCellFontBold, row, col, 0);
   const std::string text = CellText(row, col);
   enum { free_cell, header, value } what = free_cell;
   bool module = false;
-  if (CModule* m = doc_.ModuleAt(row)) {
+  if (CModule* m = doc_.FindModule(row)) {
     what = col >= m->m_nInputCount + 3 ? free_cell : header;
     module = true;
-  } else if (CModule* mv = doc_.ModuleAt(row - 1)) {
+  } else if (CModule* mv = doc_.FindModule(row - 1)) {
     what = (col >= mv->m_nInputCount + 3 || col == 1) ? free_cell : value;
     module = true;
-  } else if (CFormula* f = doc_.FormulaAt(row)) {
+  } else if (CFormula* f = doc_.FindFormula(row)) {
     what = col >= f->m_nCount + 2 ? free_cell : header;
-  } else if (CFormula* fv = doc_.FormulaAt(row - 1)) {
+  } else if (CFormula* fv = doc_.FindFormula(row - 1)) {
     what = (col >= fv->m_nCount + 2 || col == 1) ? free_cell : value;
   }
   if (what == header) return SetLabel(row, col, text);
@@ -374,12 +353,7 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   const double base = units_.ParseValue(p->m_nUnitKind, text, ok);
   if ((read || text.empty()) && ok) {
     if (module) return SetModuleValue(row, col, base);
-    const CRelCells* record = nullptr;
-    for (const auto& r : doc_.relations)
-      if (r->m_nDstRow == row - 1 && r->m_nDstCol == col) {
-        record = r.get();
-        break;
-      }
+    const CRelCells* record = FindRelationToFormula(doc_.FindFormula(static_cast<std::int32_t>(row - 1)), col);
     if (record == nullptr) return SetFormulaValue(row, col, base);
     const std::string source = Letter(record->m_nSrcCol) + std::to_string(record->m_nSrcRow);
     if (!Message(61626, source, true)) {
@@ -395,11 +369,15 @@ void CNumaroView::OnGridAfterEdit(long row, long col) {
   edit_error_ = true;
 }
 
-void CNumaroView::SetCellText(long row, long col, const std::string& text) {
-  CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
-  bool source = false;
+bool CNumaroView::IsRelationSource(const CCellText* cell) const {
   for (const auto& r : doc_.relations)
-    if (cell != nullptr && r->m_pSrcCell == cell) source = true;
+    if (r->m_pSrcCell == cell) return true;
+  return false;
+}
+
+void CNumaroView::SetCellText(long row, long col, const std::string& text) {
+  CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  const bool source = cell != nullptr && IsRelationSource(cell);
   double number = 0.0;
   if (source && !ReadNumber(text, number)) {
     // A cell that feeds a relation keeps a number; the typed text is refused.
@@ -417,19 +395,19 @@ void CNumaroView::SetCellText(long row, long col, const std::string& text) {
 void CNumaroView::SetLabel(long row, long col, const std::string& text) {
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr) return;
-  const bool module = doc_.FormulaAt(static_cast<std::int32_t>(row)) == nullptr;
+  const bool module = doc_.FindFormula(static_cast<std::int32_t>(row)) == nullptr;
   doc_.RemoveRelationsTo(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   p->m_strLabel = text;
   bool accepted = true;
   const double value = doc_.LinkRelation(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), &accepted);
-  ShowParameter(*p, row);
+  p->ShowInGrid(*this, row);
   if (!accepted) Message(61448, {}, false, 57344);
   if (module) SetModuleValue(row + 1, col, value);
   else SetFormulaValue(row + 1, col, value);
 }
 
 void CNumaroView::SetFormulaValue(long row, long col, double value) {
-  CFormula* f = doc_.FormulaAt(static_cast<std::int32_t>(row - 1));
+  CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row - 1));
   if (f == nullptr || f->FindParameter(static_cast<std::int32_t>(col)) == nullptr) return;
   doc_.SetBlockValue(f->m_nRow, static_cast<std::int32_t>(col), value);
   // A value typed into the unknown's column is replaced by the solved one.
@@ -442,7 +420,7 @@ void CNumaroView::SetFormulaValue(long row, long col, double value) {
 }
 
 void CNumaroView::SetModuleValue(long row, long col, double value) {
-  CModule* m = doc_.ModuleAt(static_cast<std::int32_t>(row - 1));
+  CModule* m = doc_.FindModule(static_cast<std::int32_t>(row - 1));
   if (m == nullptr || m->FindInput(static_cast<std::int32_t>(col)) == nullptr) return;
   doc_.SetBlockValue(m->m_nRow, static_cast<std::int32_t>(col), value);
   ShowAllValues();
@@ -453,51 +431,64 @@ bool CNumaroView::ApplyMaterialValue(long row, long col, double base_value) {
   if (col == 2) return false;
   CParameter* p = doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (p == nullptr || p->m_nMaterialProperty == 0) return false;
-  SetModified(true);
-  if (doc_.FormulaAt(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
+  SetModifiedFlag(true);
+  if (doc_.FindFormula(static_cast<std::int32_t>(row)) != nullptr) SetFormulaValue(row + 1, col, base_value);
   else SetModuleValue(row + 1, col, base_value);
   return true;
 }
 
+void CNumaroView::SwapRelationParts(CParameter& h, CParameter& l) {
+  // Names move with the parameters; relation parts stay with the columns.
+  const std::string h_rel = RelationPart(h.m_strLabel), l_rel = RelationPart(l.m_strLabel);
+  h.m_strLabel = h.m_strLabel.substr(0, h.m_strLabel.size() - h_rel.size()) + l_rel;
+  l.m_strLabel = l.m_strLabel.substr(0, l.m_strLabel.size() - l_rel.size()) + h_rel;
+}
+
 void CNumaroView::SwapColumns(long row, long down, long up) {
-  CFormula* f = doc_.FormulaAt(static_cast<std::int32_t>(row));
+  CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row));
   if (f == nullptr || down == up) return;
   CParameter* h = f->FindParameter(static_cast<std::int32_t>(down));
   CParameter* l = f->FindParameter(static_cast<std::int32_t>(up));
   if (h == nullptr || l == nullptr) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   h->m_nCol = static_cast<std::int32_t>(up);
   l->m_nCol = static_cast<std::int32_t>(down);
-  // Names move with the parameters; relation parts stay with the columns.
-  auto split = [](const std::string& label) {
-    const auto eq = label.find('=');
-    return eq == std::string::npos ? std::pair{label, std::string()} : std::pair{label.substr(0, eq), label.substr(eq)};
-  };
-  const auto [h_name, h_rel] = split(h->m_strLabel);
-  const auto [l_name, l_rel] = split(l->m_strLabel);
-  h->m_strLabel = h_name + l_rel;
-  l->m_strLabel = l_name + h_rel;
+  const std::string h_rel = RelationPart(h->m_strLabel), l_rel = RelationPart(l->m_strLabel);
+  SwapRelationParts(*h, *l);
   doc_.Modified();
   const double hv = h_rel.empty() && l_rel.empty() ? h->m_dValue : doc_.RelationValue(f->m_nRow, h->m_nCol);
   const double lv = h_rel.empty() && l_rel.empty() ? l->m_dValue : doc_.RelationValue(f->m_nRow, l->m_nCol);
   const bool h_defined = h->m_bDefined, l_defined = l->m_bDefined;
-  ShowParameter(*h, row);
-  ShowParameter(*l, row);
+  h->ShowInGrid(*this, row);
+  l->ShowInGrid(*this, row);
   // The new unknown is left to be solved; the other keeps its value.
   if (h_defined || !h_rel.empty() || !l_rel.empty()) SetFormulaValue(row + 1, up, hv);
   if (l_defined || !h_rel.empty() || !l_rel.empty()) SetFormulaValue(row + 1, down, lv);
-  ShowFormula(*f);
+  f->ShowInGrid(*this);
 }
 
 // ---- dragging ----
 
-void CNumaroView::OnGridMouseDown(long row, long col, bool ctrl) {
+void CNumaroView::OnGridMouseDown(short button, short shift, long row, long col) {
+  // Shift alone held over a sheet row: the grid's own press then spans the selection from its
+  // current cell to the mouse cell.
+  if (shift == 1 && row >= 2) {
+    PutProperty(L"AllowSelection", 1);
+    return;
+  }
+  // The grid kit reads a set flag back as true (-1), so with it the grid's own press moves the
+  // current cell; moving it here as well would make every press a press on the current cell.
+  if (GetProperty(L"AllowSelection") == 1) SetCurrent(row, col);
   if (link_mode_) return;
-  ctrl_ = ctrl;
-  down_row_ = row;
-  down_col_ = col;
-  dragging_ = col >= 0 && row >= 2;
-  if (dragging_) ShowCursor(ctrl_ ? cursors_.copy : cursors_.move);
+  if (button == 1) {
+    ctrl_ = (shift & 2) != 0;
+    down_row_ = row;
+    down_col_ = col;
+    dragging_ = col >= 0 && row >= 2;
+    if (dragging_) ShowCursor(ctrl_ ? cursors_.copy : cursors_.move);
+  } else if (button == 2) {
+    SetCurrent(row, col);
+  }
 }
 
 void CNumaroView::OnGridMouseMove(long row, long col) {
@@ -509,13 +500,25 @@ void CNumaroView::OnGridMouseMove(long row, long col) {
 }
 
 void CNumaroView::OnGridKeyDown(int key) {
-  if (key != 17) return;
-  ctrl_ = true;
-  if (dragging_) ShowCursor(cursors_.copy);
+  if (key == 16) {
+    PutProperty(L"AllowSelection", 1);
+    return;
+  }
+  if (key == 17) {
+    ctrl_ = true;
+    if (dragging_) ShowCursor(cursors_.copy);
+  } else if (key == 46) {
+    // Delete: the free cell goes; a block value shown there keeps its value in the document.
+    RemoveCell(Row(), Col());
+    PutCellText(Row(), Col(), {});
+  }
 }
 
 void CNumaroView::OnGridKeyUp(int key) {
-  if (key == 16) return;
+  if (key == 16) {
+    PutProperty(L"AllowSelection", 0);
+    return;
+  }
   if (key == 17) ctrl_ = false;
   if (dragging_) ShowCursor(cursors_.move);
 }
@@ -533,13 +536,16 @@ void CNumaroView::OnGridMouseUp(long row, long col) {
   }
 }
 
+bool CNumaroView::IsFormulaCell(long row, long col) const {
+  // `row` is the display row of the cell: a formula's header cell, or its unknown's value cell.
+  const auto r = static_cast<std::int32_t>(row + 1);
+  const CFormula* header = doc_.FindFormula(r);
+  return (header != nullptr && col <= header->m_nCount + 1) || (doc_.FindFormula(r - 1) != nullptr && col == 2);
+}
+
 void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long col) {
   SetCurrent(row, col);
-  const auto r = static_cast<std::int32_t>(prev_row);
-  const CFormula* header = doc_.FormulaAt(r);
-  const bool formula_cell = (header != nullptr && prev_col <= header->m_nCount + 1) ||
-                            (doc_.FormulaAt(r - 1) != nullptr && prev_col == 2);
-  if (formula_cell && col <= 2) {
+  if (IsFormulaCell(prev_row - 1, prev_col) && col <= 2) {
     PutProperty(L"Editable", gridkit::kEditNone);
     return;
   }
@@ -552,7 +558,8 @@ void CNumaroView::OnGridDblClick(long prev_row, long prev_col, long row, long co
 
 // ---- links ----
 
-bool CNumaroView::StartLink(long row, long col) {
+bool CNumaroView::OnStartLink() {
+  const long row = Row(), col = Col();
   if (doc_.BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col)) == nullptr) return false;
   link_mode_ = true;
   link_row_ = row;
@@ -570,21 +577,23 @@ void CNumaroView::OnGridAfterUserResize(long, long) {
 
 void CNumaroView::OnGridClick(long row, long col) {
   if (!link_mode_ || row < 2 || col < 1) return;
+  FinishLink(row, col);
   link_mode_ = false;
-  const long target_row = link_row_, target_col = link_col_;
   link_row_ = link_col_ = 0;
   ShowCursor(cursors_.arrow);
-  CParameter* target =
-      doc_.BlockParameter(static_cast<std::int32_t>(target_row), static_cast<std::int32_t>(target_col));
+}
+
+void CNumaroView::FinishLink(long row, long col) {
+  CParameter* target = doc_.BlockParameter(static_cast<std::int32_t>(link_row_), static_cast<std::int32_t>(link_col_));
   if (target == nullptr) return;
   long r = row;
-  if (doc_.FormulaAt(static_cast<std::int32_t>(r)) != nullptr || doc_.ModuleAt(static_cast<std::int32_t>(r)) != nullptr)
+  if (doc_.FindFormula(static_cast<std::int32_t>(r)) != nullptr || doc_.FindModule(static_cast<std::int32_t>(r)) != nullptr)
     ++r;  // a header names its value cell
   const std::string reference = col == 1 ? "@" + std::to_string(r - 1) : CellReference(static_cast<std::int32_t>(col), static_cast<std::int32_t>(r));
   std::string label = target->m_strLabel;
   label += label.find('=') == std::string::npos ? "=" : "+";
   label += reference;
-  SetLabel(target_row, target_col, label);
+  SetLabel(link_row_, link_col_, label);
 }
 
 void CNumaroView::DropRelationText(long row, long col) {
@@ -609,7 +618,7 @@ void CNumaroView::ShiftObjects(long from_row, long delta) {
 
 void CNumaroView::AddRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   ShowCursor(cursors_.wait);
   _bstr_t empty(L"");
@@ -627,7 +636,7 @@ void CNumaroView::AddRows(long at, long count) {
 
 void CNumaroView::RemoveGridRows(long at, long count) {
   if (grid_ == nullptr || count <= 0) return;
-  SetModified(true);
+  SetModifiedFlag(true);
   PutProperty(L"Redraw", gridkit::kRedrawNone);
   ShowCursor(cursors_.wait);
   // The cells go first, while the document's rows still match the grid's: a relation
@@ -648,10 +657,10 @@ void CNumaroView::RemoveGridRows(long at, long count) {
 namespace {
 // The header row of the block that `row` belongs to (its header, a formula's value
 // row, or any row of a module's frame), or 0.
-std::int32_t BlockHeaderOf(const Document& doc, long row) {
+std::int32_t BlockHeaderOf(const CNumaroDoc& doc, long row) {
   const auto r = static_cast<std::int32_t>(row);
-  if (doc.FormulaAt(r) != nullptr) return r;
-  if (doc.FormulaAt(r - 1) != nullptr) return r - 1;
+  if (doc.FindFormula(r) != nullptr) return r;
+  if (doc.FindFormula(r - 1) != nullptr) return r - 1;
   for (const auto& m : doc.modules)
     if (r >= m->m_nRow && r < m->m_nRow + m->m_nRowCount) return m->m_nRow;
   return 0;
@@ -673,7 +682,7 @@ void CNumaroView::InsertRows(long first, long last) {
 bool CNumaroView::DeleteRow(long row) {
   if (row < 2) return false;
   if (const std::int32_t h = BlockHeaderOf(doc_, row); h != 0) {
-    if (doc_.FormulaAt(h) != nullptr) return DeleteFormula(h);
+    if (doc_.FindFormula(h) != nullptr) return DeleteFormula(h);
     return DeleteModule(h);
   }
   RemoveGridRows(row, 1);
@@ -690,36 +699,49 @@ bool CNumaroView::DeleteRows(long first, long last) {
   return true;
 }
 
-void CNumaroView::RemoveRelationsOfBlock(long header_row, bool drop_targets_text) {
-  const auto h = static_cast<std::int32_t>(header_row);
+void CNumaroView::RemoveRelationsFromBlock(std::int32_t h) {
   // Relations from the block: their targets lose the relation part of their labels.
-  std::vector<std::pair<std::int32_t, std::int32_t>> targets;
+  std::vector<CRelCells> gone;
   for (const auto& r : doc_.relations)
-    if (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) targets.emplace_back(r->m_nDstRow, r->m_nDstCol);
-  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) {
-    return (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) || r->m_nDstRow == h;
-  });
+    if (r->m_pSrcCell == nullptr && r->m_nSrcRow == h) gone.push_back(*r);
+  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_pSrcCell == nullptr && r->m_nSrcRow == h; });
   doc_.Modified();
-  if (!drop_targets_text) return;
-  // A label that loses its relation part loses every record it had.
-  for (const auto& [row, col] : targets)
-    if (row != h)
-      if (CParameter* p = doc_.BlockParameter(row, col)) {
-        p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
-        doc_.RemoveRelationsTo(row, col);
-        ShowParameter(*p, row);
-      }
+  // A label that loses its relation part loses every record it had; the block's own go with it.
+  for (const CRelCells& g : gone)
+    if (g.m_nDstRow != h && doc_.BlockParameter(g.m_nDstRow, g.m_nDstCol) != nullptr) {
+      DropRelation(g);
+      doc_.RemoveRelationsTo(g.m_nDstRow, g.m_nDstCol);
+    }
 }
 
-void CNumaroView::RemoveRelationsOfCell(const CCellText* cell) {
+void CNumaroView::DropRelation(const CRelCells& record) {
+  CParameter* p = doc_.BlockParameter(record.m_nDstRow, record.m_nDstCol);
+  if (p == nullptr) return;
+  p->m_strLabel = p->m_strLabel.substr(0, p->m_strLabel.find('='));
+  p->ShowInGrid(*this, record.m_nDstRow);
+}
+
+void CNumaroView::RemoveRelationsToBlock(std::int32_t h) {
+  std::erase_if(doc_.relations, [&](const std::unique_ptr<CRelCells>& r) { return r->m_nDstRow == h; });
+  doc_.Modified();
+}
+
+void CNumaroView::RemoveRelationsFromFormula(const CFormula* formula) { RemoveRelationsFromBlock(formula->m_nRow); }
+void CNumaroView::RemoveRelationsFromModule(const CModule* module) { RemoveRelationsFromBlock(module->m_nRow); }
+void CNumaroView::RemoveRelationsToFormula(const CFormula* formula) { RemoveRelationsToBlock(formula->m_nRow); }
+void CNumaroView::RemoveRelationsToModule(const CModule* module) { RemoveRelationsToBlock(module->m_nRow); }
+
+void CNumaroView::RemoveRelationsFromCell(const CCellText* cell) {
   for (const auto& [row, col] : doc_.DropRelationsFromCell(cell))
-    if (const CParameter* p = doc_.BlockParameter(row, col)) ShowParameter(*p, row);
+    if (const CParameter* p = doc_.BlockParameter(row, col)) p->ShowInGrid(*this, row);
 }
 
 bool CNumaroView::DeleteFormula(long row) {
-  if (doc_.FormulaAt(static_cast<std::int32_t>(row)) == nullptr) return false;
+  const CFormula* f = doc_.FindFormula(static_cast<std::int32_t>(row));
+  if (f == nullptr) return false;
   if (!Message(61452, {}, true)) return false;
-  RemoveRelationsOfBlock(row, true);
+  RemoveRelationsFromFormula(f);
+  RemoveRelationsToFormula(f);
   std::erase_if(doc_.formulas, [&](const std::unique_ptr<CFormula>& f) { return f->m_nRow == row; });
   doc_.Modified();
   for (long c = 1; c < grid_cols; ++c) {
@@ -732,11 +754,12 @@ bool CNumaroView::DeleteFormula(long row) {
 }
 
 bool CNumaroView::DeleteModule(long row) {
-  CModule* m = doc_.ModuleAt(static_cast<std::int32_t>(row));
+  CModule* m = doc_.FindModule(static_cast<std::int32_t>(row));
   if (m == nullptr) return false;
   if (!Message(61660, {}, true)) return false;
   const std::int32_t n = ModuleRows(*m);
-  RemoveRelationsOfBlock(row, true);
+  RemoveRelationsFromModule(m);
+  RemoveRelationsToModule(m);
   std::erase_if(doc_.modules, [&](const std::unique_ptr<CModule>& x) { return x->m_nRow == row; });
   doc_.Modified();
   RemoveGridRows(row, n);
@@ -752,9 +775,9 @@ void CNumaroView::RemoveRowCells(long row) {
 }
 
 void CNumaroView::RemoveCell(long row, long col) {
-  CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   if (cell == nullptr) return;
-  RemoveRelationsOfCell(cell);
+  RemoveRelationsFromCell(cell);
   std::erase_if(doc_.cells, [&](const std::unique_ptr<CCellText>& c) { return c.get() == cell; });
   doc_.Modified();
 }
@@ -764,7 +787,7 @@ void CNumaroView::SwapFreeCellRows(long a, long b) {
     if (c->m_nRow == a) c->m_nRow = static_cast<std::int32_t>(b);
     else if (c->m_nRow == b) c->m_nRow = static_cast<std::int32_t>(a);
     else continue;
-    ShowCell(*c);
+    c->ShowInGrid(*this);
   }
 }
 
@@ -823,17 +846,17 @@ void CNumaroView::MoveBlock(long a, long b) {
   std::int32_t source = BlockHeaderOf(doc_, a);
   long count = 1;
   if (source != 0) {
-    count = doc_.FormulaAt(source) != nullptr ? 2 : ModuleRows(*doc_.ModuleAt(source));
+    count = doc_.FindFormula(source) != nullptr ? 2 : ModuleRows(*doc_.FindModule(source));
   } else {
     source = static_cast<std::int32_t>(a);
   }
   if (a < b) b += 1;
   // The destination is never inside a block: onto a formula's value row it goes
   // above the formula, into a module's frame below the frame.
-  if (doc_.FormulaAt(static_cast<std::int32_t>(b - 1)) != nullptr) {
+  if (doc_.FindFormula(static_cast<std::int32_t>(b - 1)) != nullptr) {
     b -= 1;
-  } else if (const std::int32_t h = BlockHeaderOf(doc_, b); h != 0 && h != b && doc_.ModuleAt(h) != nullptr) {
-    b = h + ModuleRows(*doc_.ModuleAt(h));
+  } else if (const std::int32_t h = BlockHeaderOf(doc_, b); h != 0 && h != b && doc_.FindModule(h) != nullptr) {
+    b = h + ModuleRows(*doc_.FindModule(h));
   }
   if (b >= source && b <= source + count) return;  // onto itself
   reanchor_ = false;
@@ -861,7 +884,7 @@ void CNumaroView::MoveBlock(long a, long b) {
   ShiftObjects(source + count, -count);
   reanchor_ = true;
   ReanchorRelations();
-  SetModified(true);
+  SetModifiedFlag(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -871,7 +894,7 @@ void CNumaroView::CopyRowCells(long from, long to) {
   for (const auto& c : doc_.cells)
     if (c->m_nRow == from) made.push_back(std::make_unique<CCellText>(static_cast<std::int32_t>(to), c->m_nCol, c->m_strText));
   for (auto& c : made) {
-    ShowCell(*c);
+    c->ShowInGrid(*this);
     doc_.cells.push_back(std::move(c));
   }
   doc_.Modified();
@@ -882,14 +905,14 @@ void CNumaroView::CopyBlock(long a, long b) {
   const std::int32_t h = BlockHeaderOf(doc_, a);
   if (h == 0) return;
   if (const std::int32_t at = BlockHeaderOf(doc_, b); at != 0) b = at;
-  CFormula* f = doc_.FormulaAt(h);
-  CModule* m = f ? nullptr : doc_.ModuleAt(h);
+  CFormula* f = doc_.FindFormula(h);
+  CModule* m = f ? nullptr : doc_.FindModule(h);
   const long count = f ? 2 : ModuleRows(*m);
   AddRows(b, count);
   // The source may have moved down with the rows.
   const std::int32_t src = h >= b ? static_cast<std::int32_t>(h + count) : h;
-  f = f ? doc_.FormulaAt(src) : nullptr;
-  m = m ? doc_.ModuleAt(src) : nullptr;
+  f = f ? doc_.FindFormula(src) : nullptr;
+  m = m ? doc_.FindModule(src) : nullptr;
   const auto dst = static_cast<std::int32_t>(b);
   auto copy_param = [](const CParameter& p) {
     auto c = std::make_unique<CParameter>(p.m_strLabel, p.m_strSymbol, p.m_strExpression, p.m_nCol,
@@ -935,7 +958,7 @@ void CNumaroView::CopyBlock(long a, long b) {
     if (first->m_pSrcCell != nullptr) doc_.AddCellRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
     else doc_.AddBlockRelation(first->m_nSrcCol, col, first->m_nSrcRow, dst);
   }
-  SetModified(true);
+  SetModifiedFlag(true);
   RefreshAllBlocks();
   RefreshAllFreeCells();
 }
@@ -945,10 +968,10 @@ void CNumaroView::CopyBlock(long a, long b) {
 CFormula* CNumaroView::InsertFormula(const FormulaKind& kind) {
   long r = Row();
   if (r < 2) return nullptr;
-  if (doc_.FormulaAt(static_cast<std::int32_t>(r - 1)) != nullptr) {
+  if (doc_.FindFormula(static_cast<std::int32_t>(r - 1)) != nullptr) {
     ++r;  // on a formula's value row: below it
-  } else if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0 && h != r && doc_.ModuleAt(h) != nullptr) {
-    r = h + ModuleRows(*doc_.ModuleAt(h));  // inside a module's frame: below the frame
+  } else if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0 && h != r && doc_.FindModule(h) != nullptr) {
+    r = h + ModuleRows(*doc_.FindModule(h));  // inside a module's frame: below the frame
   }
   AddRows(r, 2);
   auto f = MakeFormula(kind, static_cast<std::int32_t>(r));
@@ -966,8 +989,8 @@ CModule* CNumaroView::InsertModule() {
   if (r < 2) return nullptr;
   if (const std::int32_t h = BlockHeaderOf(doc_, r); h != 0) {
     // Below the block whose inner row the cursor is on.
-    if (CFormula* f = doc_.FormulaAt(h)) r = f->m_nRow + 2;
-    else r = h + ModuleRows(*doc_.ModuleAt(h));
+    if (CFormula* f = doc_.FindFormula(h)) r = f->m_nRow + 2;
+    else r = h + ModuleRows(*doc_.FindModule(h));
   }
   auto m = MakeModule(static_cast<std::int32_t>(r));
   AddRows(r, ModuleRows(*m));
@@ -979,16 +1002,16 @@ CModule* CNumaroView::InsertModule() {
   return made;
 }
 
-void CNumaroView::DeleteBlockAtCurrent() {
+void CNumaroView::OnDeleteBlock() {
   const std::int32_t h = BlockHeaderOf(doc_, Row());
   if (h == 0) return;
   const long col = Col();
-  if (doc_.FormulaAt(h) != nullptr) DeleteFormula(h);
+  if (doc_.FindFormula(h) != nullptr) DeleteFormula(h);
   else DeleteModule(h);
   SetCurrent(h, col);
 }
 
-bool CNumaroView::CalculateModules() {
+bool CNumaroView::OnCalculateModules() {
   std::vector<CModule*> list;
   for (const auto& m : doc_.modules) list.push_back(m.get());
   for (CModule* m : list) {
@@ -1034,7 +1057,7 @@ bool CNumaroView::CalculateModules() {
       return false;
     }
     doc_.Modified();
-    SetModified(true);
+    SetModifiedFlag(true);
     for (long r = h + 3; r < h + after; ++r)
       for (long c = 1; c <= 7; ++c) PutCellText(r, c, {});
     RefreshAllBlocks();
@@ -1104,7 +1127,7 @@ void CNumaroView::PasteText(const std::wstring& text) {
       const std::string& cell = *next++;
       RemoveCell(r, c);
       const auto row = static_cast<std::int32_t>(r);
-      if (doc_.FormulaAt(row) || doc_.FormulaAt(row - 1) || doc_.ModuleAt(row) || doc_.ModuleAt(row - 1)) {
+      if (doc_.FindFormula(row) || doc_.FindFormula(row - 1) || doc_.FindModule(row) || doc_.FindModule(row - 1)) {
         PutCellText(r, c, cell);
         OnGridAfterEdit(r, c);
       } else {
@@ -1114,14 +1137,14 @@ void CNumaroView::PasteText(const std::wstring& text) {
   ShowAllValues();
   // The rows grow to show pasted text that wraps in its column.
   grid_->AutoSize(1, grid_columns - 1, VARIANT_FALSE, 0);
-  SetModified(true);
+  SetModifiedFlag(true);
 }
 
 bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
   if (r1 > r2) std::swap(r1, r2);
   if (c1 > c2) std::swap(c1, c2);
   for (long r = r1; r <= r2; ++r) {
-    if (doc_.FormulaAt(static_cast<std::int32_t>(r)) == nullptr) continue;
+    if (doc_.FindFormula(static_cast<std::int32_t>(r)) == nullptr) continue;
     if (!DeleteRow(r)) return false;
     r2 -= 2;  // the formula's two rows went
     --r;
@@ -1131,31 +1154,48 @@ bool CNumaroView::CutSelection(long r1, long c1, long r2, long c2) {
       PutCellText(r, c, {});
       RemoveCell(r, c);
     }
-  SetModified(true);
+  SetModifiedFlag(true);
   return true;
 }
 
-bool CNumaroView::OnCommand(int id) {
+void CNumaroView::OnInsertRow() {
   const long row = Row(), col = Col();
+  InsertRow(row);
+  SetCurrent(row, col);
+}
+
+void CNumaroView::OnDeleteRow() {
+  const long row = Row(), col = Col();
+  DeleteRow(row);
+  SetCurrent(std::min(row, Rows() - 1), col);
+}
+
+void CNumaroView::OnRemoveRelation() { DropRelationText(Row(), Col()); }
+
+int CNumaroView::InsertFormulaByTitle(const std::string& title) {
+  int inserted = 0;
+  for (const FormulaKind* kind : AllKinds())
+    if (title == KindTitle(*kind) && InsertFormula(*kind) != nullptr) ++inserted;
+  return inserted;
+}
+
+int CNumaroView::InsertModuleByTitle(const std::string& title) {
+  return title == ModuleTitle() && InsertModule() != nullptr ? 1 : 0;
+}
+
+bool CNumaroView::OnCommand(int id) {
   switch (id) {
     case command::insert_row:
-    case 32781:
-      InsertRow(row);
-      SetCurrent(row, col);
-      return true;
+    case 32781: OnInsertRow(); return true;
     case command::delete_row:
-    case 32782: {
-      DeleteRow(row);
-      SetCurrent(std::min(row, Rows() - 1), col);
-      return true;
-    }
+    case 32782: OnDeleteRow(); return true;
     case command::delete_block:
-    case command::delete_block_popup: DeleteBlockAtCurrent(); return true;
+    case command::delete_block_popup: OnDeleteBlock(); return true;
     case command::start_link:
-    case command::start_link_popup: StartLink(row, col); return true;
+    case command::start_link_popup: OnStartLink(); return true;
     case command::remove_relation:
-    case command::remove_relation_popup: DropRelationText(row, col); return true;
-    case command::calculate_modules: CalculateModules(); return true;
+    case command::remove_relation_popup: OnRemoveRelation(); return true;
+    case command::calculate_modules: OnCalculateModules(); return true;
     default:
       if (id >= command::unit_system_first && id <= command::unit_system_last) {
         SelectUnitSystem(id - command::unit_system_first);
@@ -1168,8 +1208,8 @@ bool CNumaroView::OnCommand(int id) {
 bool CNumaroView::CommandEnabled(int id) const {
   const auto row = static_cast<std::int32_t>(Row());
   const auto col = static_cast<std::int32_t>(Col());
-  const CFormula* f = doc_.FormulaAt(row);
-  const CModule* m = f ? nullptr : doc_.ModuleAt(row);
+  const CFormula* f = doc_.FindFormula(row);
+  const CModule* m = f ? nullptr : doc_.FindModule(row);
   auto variable = [&]() -> const CParameter* {
     if (f != nullptr) return f->FindParameter(col);
     if (m != nullptr) return m->FindInput(col);
@@ -1185,7 +1225,7 @@ bool CNumaroView::CommandEnabled(int id) const {
       return true;
     case command::delete_block:
     case command::delete_block_popup:
-      return doc_.FormulaAt(row) || doc_.FormulaAt(row - 1) || doc_.ModuleAt(row) || doc_.ModuleAt(row - 1);
+      return doc_.FindFormula(row) || doc_.FindFormula(row - 1) || doc_.FindModule(row) || doc_.FindModule(row - 1);
     case command::start_link:
     case command::start_link_popup:
       return f != nullptr ? (col != 2 && f->FindParameter(col) != nullptr) : (m != nullptr && m->FindInput(col));

@@ -44,13 +44,6 @@ inline constexpr int cut = 57635;
 inline constexpr int paste = 57637;
 }  // namespace command
 
-/// Colours of the grid (COLORREF, 0x00BBGGRR).
-namespace colour {
-inline constexpr std::uint32_t title_column = 0xDCDCDC;
-inline constexpr std::uint32_t unknown_column = 0xE6FFE6;
-inline constexpr std::uint32_t header = 0xFFE6E6;
-}  // namespace colour
-
 /// The view's texts.
 std::string ViewText(int id);
 
@@ -73,12 +66,12 @@ struct GridCursors {
   HCURSOR wait = nullptr;
 };
 
-class CNumaroView {
+class CNumaroView final : private IGridCells {
  public:
   /// Shows a message under a caption; true for OK. `ok_cancel` false: OK only.
   using Ask = std::function<bool(const std::string& text, const std::string& caption, bool ok_cancel)>;
 
-  CNumaroView(Document& doc, CUnitMain& units, gridkit::IGridControl* grid);
+  CNumaroView(CNumaroDoc& doc, CUnitMain& units, gridkit::IGridControl* grid);
   CNumaroView(const CNumaroView&) = delete;
   CNumaroView& operator=(const CNumaroView&) = delete;
   ~CNumaroView();
@@ -86,9 +79,9 @@ class CNumaroView {
   void SetAsk(Ask ask) { ask_ = std::move(ask); }
   /// Lays the grid out and draws the document into it.
   void OnInitialUpdate();
-  bool Modified() const { return modified_; }
+  bool IsModified() const { return modified_; }
   /// Marks the sheet edited or saved; `on_modified` hears each change of the mark.
-  void SetModified(bool modified) {
+  void SetModifiedFlag(bool modified) {
     if (modified_ == modified) return;
     modified_ = modified;
     if (on_modified) on_modified();
@@ -118,6 +111,10 @@ class CNumaroView {
   /// A drag within a formula's header row from column `down` to column `up`:
   /// the two parameters exchange columns, so choosing the unknown.
   void SwapColumns(long row, long down, long up);
+  /// Each label keeps its name and takes the other's relation part (from its first "=").
+  void SwapRelationParts(CParameter& param1, CParameter& param2);
+  /// Whether (display row, col) is a formula's header cell, or its unknown's value cell.
+  bool IsFormulaCell(long row, long col) const;
   /// A material value in the database's own (base) units for the parameter at
   /// header cell (row, col); stored without reading it in display units.
   bool ApplyMaterialValue(long row, long col, double base_value);
@@ -125,13 +122,18 @@ class CNumaroView {
   // Dragging: a drag from a row header (columns 0 and 1) to another row moves the
   // block there, or copies it with Ctrl; a drag along a formula's header row swaps
   // two of its columns.
-  void OnGridMouseDown(long row, long col, bool ctrl);
+  /// A press of `button` (1 left, 2 right) with `shift` (1 Shift, 2 Ctrl, 4 Alt) over the mouse
+  /// cell (row, col): Shift alone over a sheet row lets the grid span a selection; the left button
+  /// begins a drag, the right one moves the current cell there.
+  void OnGridMouseDown(short button, short shift, long row, long col);
   /// The mouse over (row, col): the link cursor in link mode; while dragging (and no typed
   /// value was refused since the last release) the move cursor where the drag may end, the
   /// no-drop cursor elsewhere.
   void OnGridMouseMove(long row, long col);
   void OnGridMouseUp(long row, long col);
-  /// Ctrl (17) pressed or released: a drag then copies or moves, and its cursor says which.
+  /// Shift (16) pressed or released: the grid lets a selection be spanned, or not. Ctrl (17):
+  /// a drag then copies or moves, and its cursor says which. Delete (46) pressed: the free cell
+  /// at the current cell goes.
   void OnGridKeyDown(int key);
   void OnGridKeyUp(int key);
   const GridCursors& Cursors() const { return cursors_; }
@@ -145,10 +147,21 @@ class CNumaroView {
   void OnGridDblClick(long prev_row, long prev_col, long row, long col);
 
   // Links.
-  bool StartLink(long row, long col);
+  /// On a block parameter's header cell at the current cell: link mode starts there.
+  bool OnStartLink();
+  /// The relation part of the current cell's label goes.
+  void OnRemoveRelation();
   bool LinkMode() const { return link_mode_; }
   /// The click that names the source of a pending link.
   void OnGridClick(long row, long col);
+  /// Completes the pending link from the clicked cell (row, col): its reference joins the
+  /// target's label, which records the relation.
+  void FinishLink(long row, long col);
+  /// The first relation record whose target is the parameter in `col` of the block.
+  const CRelCells* FindRelationToFormula(const CFormula* formula, long col) const;
+  const CRelCells* FindRelationToModule(const CModule* module, long col) const;
+  /// Whether some relation record has the free cell as its source.
+  bool IsRelationSource(const CCellText* cell) const;
   void DropRelationText(long row, long col);
 
   // Rows and blocks.
@@ -173,9 +186,15 @@ class CNumaroView {
   /// Inserts a formula of `kind` at the current row (below a formula whose value row it is).
   CFormula* InsertFormula(const FormulaKind& kind);
   CModule* InsertModule();
-  void DeleteBlockAtCurrent();
+  /// Inserts every kind whose title is `title` (the module's: the module); how many went in.
+  int InsertFormulaByTitle(const std::string& title);
+  int InsertModuleByTitle(const std::string& title);
+  void OnDeleteBlock();
+  /// A row goes in, or the current one goes, at the current cell, which stays where it was.
+  void OnInsertRow();
+  void OnDeleteRow();
   /// Runs every module; false with a message at the first undefined input.
-  bool CalculateModules();
+  bool OnCalculateModules();
   void SelectUnitSystem(int index);
   void RefreshAllBlocks();
   void RefreshAllFreeCells();
@@ -199,13 +218,16 @@ class CNumaroView {
   int UnitSystemChecked(int id) const;
 
  private:
-  void ShowParameter(const CParameter& p, long header_row);
+  void PutText(std::int32_t row, std::int32_t col, const std::string& text) override;
+  void PutBold(std::int32_t row, std::int32_t col, bool bold) override;
+  void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t colour) override;
+  void PutValueAlignment(std::int32_t row, std::int32_t col) override;
+  void AutoSize() override;
+  std::string FormatValue(std::int32_t unit_kind, double value) const override;
+  std::string ResourceText(int id) const override;
   /// Fits the row heights to the texts of columns 1 onward (unless held while many blocks show).
   void FitRows();
   void RefreshBlocks();
-  void ShowFormula(const CFormula& f);
-  void ShowModule(const CModule& m);
-  void ShowCell(const CCellText& c);
   void ShowAllValues();
   void InitGrid();
   void LoadCursors();
@@ -217,8 +239,18 @@ class CNumaroView {
   void RemoveGridRows(long at, long count);
   bool IsValidRow(long row) const;
   bool ReadNumber(const std::string& text, double& value) const;
-  void RemoveRelationsOfCell(const CCellText* cell);
-  void RemoveRelationsOfBlock(long header_row, bool drop_targets_text);
+  /// The records whose source is the object go, each target losing the relation part of its
+  /// label (and every record it had) and showing itself again.
+  void RemoveRelationsFromCell(const CCellText* cell);
+  void RemoveRelationsFromFormula(const CFormula* formula);
+  void RemoveRelationsFromModule(const CModule* module);
+  /// The records whose target is the object go.
+  void RemoveRelationsToFormula(const CFormula* formula);
+  void RemoveRelationsToModule(const CModule* module);
+  void RemoveRelationsFromBlock(std::int32_t header_row);
+  /// The record's target loses the relation part of its label and shows itself again.
+  void DropRelation(const CRelCells& record);
+  void RemoveRelationsToBlock(std::int32_t header_row);
   void PutProperty(const wchar_t* name, long value);
   long GetProperty(const wchar_t* name) const;
   void PutCell(int setting, long row, long col, long value);
@@ -226,7 +258,7 @@ class CNumaroView {
   /// name, or with `caption_id`'s text when one is given.
   bool Message(int id, const std::string& extra, bool ok_cancel, int caption_id = 0);
 
-  Document& doc_;
+  CNumaroDoc& doc_;
   CUnitMain& units_;
   gridkit::IGridControl* grid_;
   Ask ask_;

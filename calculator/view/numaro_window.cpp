@@ -151,16 +151,13 @@ class ViewSink final : public gridkit::IGridEventSink {
         if (count >= 2) view_.OnGridAfterUserResize(ArgLong(args[0]), ArgLong(args[1]));
         break;
       case gridkit::event::kMouseDown:
-        if (count >= 2 && ArgLong(args[0]) == 1) view_.OnGridMouseDown(MouseRow(), MouseCol(), (ArgLong(args[1]) & 2) != 0);
-        if (count >= 1 && ArgLong(args[0]) == 2) ContextMenu();
+        if (count >= 2)
+          view_.OnGridMouseDown(static_cast<short>(ArgLong(args[0])), static_cast<short>(ArgLong(args[1])), MouseRow(), MouseCol());
+        if (count >= 1 && ArgLong(args[0]) == 2) OnContextMenu();
         break;
       case gridkit::event::kDblClick: view_.OnGridDblClick(view_.Row(), view_.Col(), MouseRow(), MouseCol()); break;
       case gridkit::event::kMouseMove: view_.OnGridMouseMove(MouseRow(), MouseCol()); break;
       case gridkit::event::kKeyDown:
-        if (count >= 1 && ArgLong(args[0]) == 46) {  // Delete: the free cell goes
-          view_.RemoveCell(view_.Row(), view_.Col());
-          view_.PutCellText(view_.Row(), view_.Col(), {});
-        }
         if (count >= 1) view_.OnGridKeyDown(static_cast<int>(ArgLong(args[0])));
         break;
       case gridkit::event::kKeyUp:
@@ -172,7 +169,7 @@ class ViewSink final : public gridkit::IGridEventSink {
 
  private:
   // The context menu of the cell under the mouse, with the items that apply there.
-  void ContextMenu() {
+  void OnContextMenu() {
     const long row = MouseRow(), col = MouseCol();
     if (row < 2 || col < 1) return;
     view_.SetCurrent(row, col);
@@ -195,7 +192,7 @@ class ViewSink final : public gridkit::IGridEventSink {
 };
 
 struct WindowState {
-  Document* doc = nullptr;
+  CNumaroDoc* doc = nullptr;
   CUnitMain* units = nullptr;
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
@@ -242,7 +239,7 @@ constexpr UINT kPrintCommand = 57607, kPrintDirectCommand = 57608, kPrintPreview
 
 // The picker's OK: its kinds go in at the current row, one below the other; then its lists are
 // emptied and it closes unless kept open.
-void InsertPicked(WindowState& state) {
+void OnFormulasChosen(WindowState& state) {
   HWND picker = state.picker;
   if (picker == nullptr || !IsWindow(picker)) return;
   const auto [formulas, modules] = PickerChosenTitles(picker);
@@ -278,13 +275,13 @@ bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
                     MB_YESNO | MB_ICONWARNING) != IDYES)
       return false;
   }
-  if (!SaveDocumentFile(*state.doc, path)) {
+  if (!state.doc->OnSaveDocument(path)) {
     MessageBoxW(h, (L"The sheet could not be saved as " + platform::WidePath(path) + L".").c_str(), L"Numaro",
                 MB_OK | MB_ICONWARNING);
     return false;
   }
   state.path = path;
-  state.view->SetModified(false);
+  state.view->SetModifiedFlag(false);
   state.recent->Add(path);
   ShowRecentFiles(h, state);
   UpdateTitle(h, state);
@@ -294,7 +291,7 @@ bool SaveSheet(HWND h, WindowState& state, bool ask_name) {
 // The question before an edited sheet is given up: Yes saves it (and a failed or cancelled
 // save keeps it), No gives it up, Cancel keeps it. True when the caller may go on.
 bool SaveModified(HWND h, WindowState& state) {
-  if (!state.view || !state.view->Modified()) return true;
+  if (!state.view || !state.view->IsModified()) return true;
   const int answer = MessageBoxW(h, (L"Save changes to " + SheetName(state) + L"?").c_str(), L"Numaro",
                                  MB_YESNOCANCEL | MB_ICONWARNING);
   if (answer == IDNO) return true;
@@ -303,16 +300,67 @@ bool SaveModified(HWND h, WindowState& state) {
 }
 
 bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, std::string* why) {
-  Document loaded;
-  if (!OpenDocumentFile(path, loaded, why)) return false;
+  CNumaroDoc loaded;
+  if (!loaded.OnOpenDocument(path, why)) return false;
   *state.doc = std::move(loaded);
   state.path = path;
   state.view->OnInitialUpdate();
-  state.view->SetModified(false);
+  state.view->SetModifiedFlag(false);
   state.recent->Add(path);
   ShowRecentFiles(h, state);
   UpdateTitle(h, state);
   return true;
+}
+
+// The picker opens at a sheet row.
+void OnInsertFormula(HWND h, WindowState& state) {
+  if (state.view->Row() >= 2) state.picker = CreatePickerWindow(h);
+}
+
+void OnEditCopy(WindowState& state) { platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr); }
+
+void OnEditCut(HWND h, WindowState& state) {
+  const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
+  const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
+  // The text goes to the clipboard only when the cut goes through.
+  BSTR clip = nullptr;
+  state.grid->get_Clip(&clip);
+  _bstr_t text(clip, false);
+  if (state.view->CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
+    EmptyClipboard();
+    const std::wstring w = text.str();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+    if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
+      std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
+      GlobalUnlock(mem);
+      if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
+    }
+    CloseClipboard();
+  }
+}
+
+void OnEditPaste(HWND h, WindowState& state) {
+  const std::wstring text = ClipboardUnicode(h);
+  if (!text.empty()) state.view->PasteText(text);
+  state.view->SetModifiedFlag(true);
+}
+
+void OnFileSave(HWND h, WindowState& state) { SaveSheet(h, state, false); }
+void OnFileSaveAs(HWND h, WindowState& state) { SaveSheet(h, state, true); }
+
+void OnMaterial(HWND h, WindowState& state) {
+  CNumaroView& view = *state.view;
+  if (!view.CommandEnabled(command::material)) return;
+  const long row = view.Row(), col = view.Col();
+  const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
+  if (p == nullptr) return;
+  // The database handle is made once and kept; every dialog opens it anew.
+  if (!state.database) state.database = EDB::DataBaseInstance();
+  if (!state.database) return;
+  const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
+                                p->m_strLabel, state.units};
+  // The value, in the database's units, goes into the parameter.
+  if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
 }
 
 void Command(HWND h, WindowState& state, UINT id) {
@@ -336,10 +384,10 @@ void Command(HWND h, WindowState& state, UINT id) {
   }
   if (id == kNewCommand) {
     if (!SaveModified(h, state)) return;
-    *state.doc = Document();
+    *state.doc = CNumaroDoc();
     state.path.clear();
     view.OnInitialUpdate();
-    view.SetModified(false);
+    view.SetModifiedFlag(false);
     UpdateTitle(h, state);
     return;
   }
@@ -347,8 +395,10 @@ void Command(HWND h, WindowState& state, UINT id) {
     InsertChosenKinds(view, {state.kind_titles[id - kind_command_first]}, {});
   } else if (id == module_command) {
     InsertChosenKinds(view, {}, {ModuleTitle()});
-  } else if (id == command::save || id == command::save_as) {
-    SaveSheet(h, state, id == command::save_as);
+  } else if (id == command::save) {
+    OnFileSave(h, state);
+  } else if (id == command::save_as) {
+    OnFileSaveAs(h, state);
   } else if (id == open_command ||
              (id >= RecentFileList::kFirstCommand && id < RecentFileList::kFirstCommand + state.recent->Files().size())) {
     const bool recent = id != open_command;
@@ -368,43 +418,15 @@ void Command(HWND h, WindowState& state, UINT id) {
       return;
     }
   } else if (id == 32773 || id == command::insert_formula) {
-    if (view.Row() >= 2) state.picker = CreatePickerWindow(h);
+    OnInsertFormula(h, state);
   } else if (id == command::copy) {
-    platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr);
+    OnEditCopy(state);
   } else if (id == command::cut) {
-    const long r1 = GridLong(state.grid, L"Row"), c1 = GridLong(state.grid, L"Col");
-    const long r2 = GridLong(state.grid, L"RowSel"), c2 = GridLong(state.grid, L"ColSel");
-    // The text goes to the clipboard only when the cut goes through.
-    BSTR clip = nullptr;
-    state.grid->get_Clip(&clip);
-    _bstr_t text(clip, false);
-    if (view.CutSelection(r1, c1, r2 < 0 ? r1 : r2, c2 < 0 ? c1 : c2) && OpenClipboard(h)) {
-      EmptyClipboard();
-      const std::wstring w = text.str();
-      HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
-      if (auto* p = static_cast<wchar_t*>(GlobalLock(mem))) {
-        std::copy(w.c_str(), w.c_str() + w.size() + 1, p);
-        GlobalUnlock(mem);
-        if (SetClipboardData(CF_UNICODETEXT, mem) == nullptr) GlobalFree(mem);
-      }
-      CloseClipboard();
-    }
+    OnEditCut(h, state);
   } else if (id == command::paste) {
-    const std::wstring text = ClipboardUnicode(h);
-    if (!text.empty()) view.PasteText(text);
-    view.SetModified(true);
+    OnEditPaste(h, state);
   } else if (id == command::material) {
-    if (!view.CommandEnabled(command::material)) return;
-    const long row = view.Row(), col = view.Col();
-    const CParameter* p = state.doc->BlockParameter(static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
-    if (p == nullptr) return;
-    // The database handle is made once and kept; every dialog opens it anew.
-    if (!state.database) state.database = EDB::DataBaseInstance();
-    if (!state.database) return;
-    const MaterialRequest request{state.database, state.database_selector, p->m_nMaterialProperty,
-                                  p->m_strLabel, state.units};
-    // The value, in the database's units, goes into the parameter.
-    if (const auto value = RunMaterialDialog(h, request)) view.ApplyMaterialValue(row, col, *value);
+    OnMaterial(h, state);
   } else if (id == command::units_dialog) {
     RunUnitsDialog(*state.units);
     view.RefreshValuesAfterUnitChange();  // whatever the dialog returned
@@ -493,7 +515,7 @@ void DropToolbarPictures(WindowState& state) {
 void SyncSaveButton(HWND frame, const CNumaroView& view) {
   HWND toolbar = GetDlgItem(frame, kToolbarId);
   if (toolbar != nullptr)
-    SendMessageW(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command::save), MAKELPARAM(view.Modified() ? TRUE : FALSE, 0));
+    SendMessageW(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command::save), MAKELPARAM(view.IsModified() ? TRUE : FALSE, 0));
 }
 
 // (Re)builds the toolbar's pictures at the normal or the next larger size, and its buttons:
@@ -511,7 +533,7 @@ void BuildToolbar(HWND frame, WindowState& state) {
   for (const ToolbarEntry& e : kToolbarEntries) {
     TBBUTTON button;
     button.idCommand = e.id;
-    button.fsState = e.id == command::save && !(state.view && state.view->Modified()) ? 0 : TBSTATE_ENABLED;
+    button.fsState = e.id == command::save && !(state.view && state.view->IsModified()) ? 0 : TBSTATE_ENABLED;
     button.fsStyle = BTNS_SEP;
     button.iBitmap = 0;
     if (e.text != nullptr) {
@@ -680,7 +702,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == kPickerChosenMessage && wp == 1 && state != nullptr && state->view) {
-    InsertPicked(*state);
+    OnFormulasChosen(*state);
     return 0;
   }
   if (msg == WM_INITMENUPOPUP && state != nullptr && state->view) {
@@ -719,7 +741,7 @@ void ShowHelpTopic(const std::string& topic) {
   if (NumaroHelp()) NumaroHelp()(topic);
 }
 
-CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width, int height,
+CalculatorWindow CreateCalculatorWindow(CNumaroDoc& doc, CUnitMain& units, int width, int height,
                                         const std::string& folder, std::int32_t database, const std::wstring& profile) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -793,13 +815,15 @@ void FillSampleSheet(CNumaroView& view) {
   view.Type(3, 5, "0,05");
   view.Type(3, 6, "1,8e-5");
   view.InsertFormula(*FindKindByClass("CFormulaMa"));
-  view.StartLink(4, 3);
+  view.SetCurrent(4, 3);
+  view.OnStartLink();
   view.OnGridClick(2, 4);  // the Mach formula's velocity follows the first one's
   view.Type(5, 4, "340");
   view.InsertFormula(*FindKindByClass("CFormula_Stagnation_Temperature"));
   view.Type(7, 3, "15");
   view.Type(7, 5, "1005");
-  view.StartLink(6, 4);
+  view.SetCurrent(6, 4);
+  view.OnStartLink();
   view.OnGridClick(2, 4);
   view.SetCurrent(8, 1);
   view.Type(9, 1, "Free text and a note");

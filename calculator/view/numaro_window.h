@@ -24,7 +24,7 @@ struct CalculatorWindow {
 /// File dialogs start in `folder` when it is an existing folder; the material dialog
 /// reads the database that `database` (the command line's selector) chooses. The recent-file
 /// list lives in the user's profile under the `profile` program name.
-CalculatorWindow CreateCalculatorWindow(Document& doc, CUnitMain& units, int width = 900, int height = 420,
+CalculatorWindow CreateCalculatorWindow(CNumaroDoc& doc, CUnitMain& units, int width = 900, int height = 420,
                                         const std::string& folder = {}, std::int32_t database = 0,
                                         const std::wstring& profile = L"Numaro");
 

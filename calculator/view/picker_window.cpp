@@ -36,15 +36,25 @@ struct PickerEntry {
   bool module = false;
 };
 
-struct PickerState {
+// The new-formula dialog of one picker window.
+struct CQJDlgNewFormula {
+  /// Empties both lists of chosen titles.
+  void ClearSelection() {
+    m_lstFormulaTitles.clear();
+    m_lstModuleTitles.clear();
+  }
+
   HWND owner = nullptr;
   std::vector<PickerEntry> entries;  // item lParam = index
   std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
   HBITMAP preview = nullptr;           // the picture shown, owned
-  HBITMAP keep_on = nullptr, keep_off = nullptr;  // the keep-open button's pictures, owned; both or neither
+  HBITMAP m_bmpKeepOpenOn = nullptr, m_bmpKeepOpenOff = nullptr;  // the keep-open button's pictures, owned; both or neither
   int preview_bitmap = 0;              // the bitmap id the picture was made from
   ULONG_PTR gdiplus = 0;               // the picker's own share of GDI+, which stretches the picture
-  std::vector<std::string> formula_titles, module_titles;  // what OK collected, until cleared
+  // The check boxes as last read from their controls: show the picture (1004), keep open (1011),
+  // check all (1013).
+  int m_bShowPreview = 0, m_bKeepOpen = 0, m_bCheckAll = 0;
+  std::vector<std::string> m_lstFormulaTitles, m_lstModuleTitles;  // what OK collected, until cleared
 };
 
 // The preview bitmap of each kind, by its title's string id.
@@ -107,7 +117,7 @@ HMODULE PickerResources() {
 
 // Shows the preview bitmap of the caret entry: stretched over the picture with bicubic
 // smoothing, or at its own size while pictures are best shown at 20 x 20.
-void PickerDrawPreview(HWND picker, PickerState& state) {
+void PickerDrawPreview(HWND picker, CQJDlgNewFormula& state) {
   HWND tree = GetDlgItem(picker, kPickerTreeId), preview = GetDlgItem(picker, kPickerPreviewId);
   if (preview == nullptr) return;
   const PickerEntry* entry = nullptr;
@@ -149,7 +159,7 @@ void PickerDrawPreview(HWND picker, PickerState& state) {
 }
 
 // Shows or hides the picture; the window widens to take it or narrows to the tree.
-void PickerShowPicture(HWND picker, PickerState& state, bool show) {
+void PickerShowPicture(HWND picker, CQJDlgNewFormula& state, bool show) {
   HWND preview = GetDlgItem(picker, kPickerPreviewId), tree = GetDlgItem(picker, kPickerTreeId);
   if (show) {
     ShowWindow(preview, SW_SHOW);
@@ -175,7 +185,7 @@ void PickerUpdateOk(HWND picker, HWND tree) {
 }
 
 // Records every item's check state as it stands (after changes made from outside the tree).
-void PickerRecordAll(PickerState& state, HWND tree) {
+void PickerRecordAll(CQJDlgNewFormula& state, HWND tree) {
   ForEachItem(tree, [&](HTREEITEM item) { state.recorded[item] = IsChecked(tree, item); });
 }
 
@@ -186,7 +196,7 @@ WNDPROC g_picker_tree_base = nullptr;
 // seen carries its kinds along (the tree toggles on the press; this runs on the release).
 LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
   HWND picker = GetParent(tree);
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr || (msg != WM_KEYUP && msg != WM_LBUTTONUP))
     return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
   HTREEITEM item = nullptr;
@@ -211,18 +221,19 @@ LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
   return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
 }
 
-// The keep-open button's pictures (pinned and loose) come from the bitmap library by number;
-// without both, the button keeps its text, as toolbar buttons without a picture do.
+// The keep-open button's pictures (pinned and loose) are bitmaps 147 and 148 of the calculator's
+// resource library, beside the previews; without both, the button keeps its text, as toolbar
+// buttons without a picture do.
 constexpr int kPickerKeepOnBitmap = 147, kPickerKeepOffBitmap = 148;
 
-void PickerLoadKeepOpenPictures(PickerState& state) {
-  HMODULE library = znq_res::GetBitmapsResDLL();
+void PickerLoadKeepOpenPictures(CQJDlgNewFormula& state) {
+  HMODULE library = PickerResources();
   if (library == nullptr) return;
   HBITMAP on = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOnBitmap));
   HBITMAP off = LoadBitmapW(library, MAKEINTRESOURCEW(kPickerKeepOffBitmap));
   if (on != nullptr && off != nullptr) {
-    state.keep_on = on;
-    state.keep_off = off;
+    state.m_bmpKeepOpenOn = on;
+    state.m_bmpKeepOpenOff = off;
     return;
   }
   if (on != nullptr) DeleteObject(on);
@@ -230,16 +241,15 @@ void PickerLoadKeepOpenPictures(PickerState& state) {
 }
 
 // The button shows the picture of its state.
-void PickerShowKeepOpenPicture(HWND picker, const PickerState& state) {
-  if (state.keep_on == nullptr) return;
-  HWND button = GetDlgItem(picker, kPickerKeepOpenId);
-  const bool pinned = SendMessageW(button, BM_GETCHECK, 0, 0) == 1;
-  SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(pinned ? state.keep_on : state.keep_off));
+void PickerShowKeepOpenPicture(HWND picker, const CQJDlgNewFormula& state) {
+  if (state.m_bmpKeepOpenOn == nullptr) return;
+  SendMessageW(GetDlgItem(picker, kPickerKeepOpenId), BM_SETIMAGE, IMAGE_BITMAP,
+               reinterpret_cast<LPARAM>(state.m_bKeepOpen ? state.m_bmpKeepOpenOn : state.m_bmpKeepOpenOff));
 }
 
 // OK: the checked kinds (else the caret item) join the lists of chosen titles, and the owner
 // hears of them by a posted message; the owner decides whether the picker closes.
-void PickerSend(HWND picker, PickerState& state) {
+void PickerSend(HWND picker, CQJDlgNewFormula& state) {
   auto [formulas, modules] = PickerChecked(picker);
   if (formulas.empty() && modules.empty()) {
     HWND tree = GetDlgItem(picker, kPickerTreeId);
@@ -248,29 +258,31 @@ void PickerSend(HWND picker, PickerState& state) {
       (e.module ? modules : formulas).push_back(e.title);
     }
   }
-  state.formula_titles.insert(state.formula_titles.end(), formulas.begin(), formulas.end());
-  state.module_titles.insert(state.module_titles.end(), modules.begin(), modules.end());
+  state.m_lstFormulaTitles.insert(state.m_lstFormulaTitles.end(), formulas.begin(), formulas.end());
+  state.m_lstModuleTitles.insert(state.m_lstModuleTitles.end(), modules.begin(), modules.end());
   PostMessageW(state.owner, kPickerChosenMessage, 1, 0);
 }
 
 LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (msg == WM_COMMAND && state != nullptr) {
     const int id = LOWORD(wp);
     HWND tree = GetDlgItem(h, kPickerTreeId);
     if (id == kPickerCheckAllId) {
-      const bool all = SendMessageW(GetDlgItem(h, kPickerCheckAllId), BM_GETCHECK, 0, 0) == 1;
-      ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, all); });
+      state->m_bCheckAll = SendMessageW(GetDlgItem(h, kPickerCheckAllId), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
+      ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, state->m_bCheckAll != 0); });
       PickerRecordAll(*state, tree);
       PickerUpdateOk(h, tree);
       return 0;
     }
     if (id == kPickerKeepOpenId) {
+      state->m_bKeepOpen = SendMessageW(GetDlgItem(h, kPickerKeepOpenId), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
       PickerShowKeepOpenPicture(h, *state);
       return 0;
     }
     if (id == kPickerShowPictureId) {
-      PickerShowPicture(h, *state, SendMessageW(GetDlgItem(h, kPickerShowPictureId), BM_GETCHECK, 0, 0) == 1);
+      state->m_bShowPreview = SendMessageW(GetDlgItem(h, kPickerShowPictureId), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
+      PickerShowPicture(h, *state, state->m_bShowPreview != 0);
       return 0;
     }
     if (id == kPickerOkId) {
@@ -311,8 +323,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCDESTROY && state != nullptr) {
     SetWindowLongPtrW(h, GWLP_USERDATA, 0);
     if (state->preview != nullptr) DeleteObject(state->preview);
-    if (state->keep_on != nullptr) DeleteObject(state->keep_on);
-    if (state->keep_off != nullptr) DeleteObject(state->keep_off);
+    if (state->m_bmpKeepOpenOn != nullptr) DeleteObject(state->m_bmpKeepOpenOn);
+    if (state->m_bmpKeepOpenOff != nullptr) DeleteObject(state->m_bmpKeepOpenOff);
     Gdiplus::GdiplusShutdown(state->gdiplus);
     delete state;
   }
@@ -332,7 +344,7 @@ HWND CreatePickerWindow(HWND owner) {
   HWND h = CreateWindowExW(0, kPickerClass, L"New formula", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 60,
                            380, 520, owner, nullptr, nullptr, nullptr);
   if (h == nullptr) return nullptr;
-  auto* state = new PickerState{};
+  auto* state = new CQJDlgNewFormula{};
   state->owner = owner;
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&state->gdiplus, &input, nullptr);
@@ -367,9 +379,22 @@ HWND CreatePickerWindow(HWND owner) {
     }
   }
   PickerLoadKeepOpenPictures(*state);
-  const DWORD keep_style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | (state->keep_on != nullptr ? BS_BITMAP : 0);
-  CreateWindowExW(0, L"Button", L"Keep open", keep_style, 10, 420, 110, 24, h,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
+  const DWORD keep_style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE | (state->m_bmpKeepOpenOn != nullptr ? BS_BITMAP : 0);
+  // With its pictures the button shows a picture alone, and a tip names it.
+  HWND keep = CreateWindowExW(0, L"Button", state->m_bmpKeepOpenOn != nullptr ? L"" : L"Keep open", keep_style, 10, 420,
+                              110, 24, h, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerKeepOpenId)), nullptr, nullptr);
+  if (state->m_bmpKeepOpenOn != nullptr) {
+    HWND tips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, h, nullptr, nullptr,
+                                nullptr);
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = h;
+    ti.uId = reinterpret_cast<UINT_PTR>(keep);
+    wchar_t tip[] = L"Keep open";
+    ti.lpszText = tip;
+    if (tips != nullptr) SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
   PickerShowKeepOpenPicture(h, *state);
   CreateWindowExW(0, L"Button", L"Check all", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 130, 420, 110, 24, h,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerCheckAllId)), nullptr, nullptr);
@@ -399,7 +424,7 @@ HWND CreatePickerWindow(HWND owner) {
 }
 
 bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr) return false;
   HWND tree = GetDlgItem(picker, kPickerTreeId);
   bool found = false, inside = false;
@@ -417,7 +442,7 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
 }
 
 bool PickerSelect(HWND picker, const std::string& title) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr) return false;
   HWND tree = GetDlgItem(picker, kPickerTreeId);
   HTREEITEM found = nullptr;
@@ -430,7 +455,7 @@ bool PickerSelect(HWND picker, const std::string& title) {
 }
 
 int PickerPreviewBitmap(HWND picker) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   return state != nullptr ? state->preview_bitmap : 0;
 }
 
@@ -441,24 +466,23 @@ int PickerPreviewBitmapOf(std::int32_t title_id) {
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChosenTitles(HWND picker) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr) return {};
-  return {state->formula_titles, state->module_titles};
+  return {state->m_lstFormulaTitles, state->m_lstModuleTitles};
 }
 
 void PickerClearSelection(HWND picker) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
-  if (state == nullptr) return;
-  state->formula_titles.clear();
-  state->module_titles.clear();
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  if (state != nullptr) state->ClearSelection();
 }
 
 bool PickerKeepsOpen(HWND picker) {
-  return SendMessageW(GetDlgItem(picker, kPickerKeepOpenId), BM_GETCHECK, 0, 0) == 1;
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  return state != nullptr && state->m_bKeepOpen != 0;
 }
 
 bool PickerShowsModule(HWND picker) {
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr) return false;
   HWND tree = GetDlgItem(picker, kPickerTreeId);
   HTREEITEM caret = Next(tree, nullptr, TVGN_CARET);
@@ -469,7 +493,7 @@ bool PickerShowsModule(HWND picker) {
 
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChecked(HWND picker) {
   std::pair<std::vector<std::string>, std::vector<std::string>> out;
-  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
+  auto* state = reinterpret_cast<CQJDlgNewFormula*>(GetWindowLongPtrW(picker, GWLP_USERDATA));
   if (state == nullptr) return out;
   HWND tree = GetDlgItem(picker, kPickerTreeId);
   // Checked groups count only through their kinds.

@@ -49,7 +49,7 @@ namespace {
 // the relation computes. Every reference must name a value cell that the report writes
 // as a number (a defined block parameter), and the relation must evaluate without an
 // error of its own, which the spreadsheet would show as an error value instead.
-std::string LiveFormula(const Document& doc, const CParameter& p) {
+std::string LiveFormula(const CNumaroDoc& doc, const CParameter& p) {
   if (!p.m_bDefined) return {};
   std::string text = p.RelationText();
   if (p.m_strLabel.find('=') == std::string::npos || text.empty()) return {};
@@ -116,7 +116,7 @@ bool AddFormulas(tabulon::CPackage& package, const std::map<std::string, std::st
 }
 }  // namespace
 
-bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
+bool WriteReport(const CNumaroDoc& doc, const std::string& document_path, const std::filesystem::path& out,
                  std::string* why) {
   auto book = boost::make_shared<tabulon::CExcelXml>();
   if (!book->CreateWorkbook(nullptr, platform::WidePath(out).c_str())) {

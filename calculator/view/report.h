@@ -21,7 +21,7 @@ std::string ReportFormula(std::string_view relation_text);
 /// Writes the report workbook to `out`; false with `why` when it cannot be written.
 /// A relation whose references all name defined block values, and that evaluates
 /// without error, becomes a live formula; any other keeps its value only.
-bool WriteReport(const Document& doc, const std::string& document_path, const std::filesystem::path& out,
+bool WriteReport(const CNumaroDoc& doc, const std::string& document_path, const std::filesystem::path& out,
                  std::string* why = nullptr);
 
 }  // namespace numaro

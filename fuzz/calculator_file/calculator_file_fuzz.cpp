@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  numaro::Document doc;
+  numaro::CNumaroDoc doc;
   std::string why;
   if (!numaro::ReadDocument(bytes, doc, &why)) {
     if (why.empty() || !doc.formulas.empty() || !doc.relations.empty()) __builtin_trap();
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (doc.HasCycle()) __builtin_trap();
   const std::string written = numaro::WriteDocument(doc);
-  numaro::Document again;
+  numaro::CNumaroDoc again;
   if (!numaro::ReadDocument(written, again, &why)) __builtin_trap();
   if (numaro::WriteDocument(again) != written) __builtin_trap();
   return 0;

@@ -11,7 +11,7 @@ namespace {
 
 present::Scene CalculatorScene() {
   // The sheet lives as long as the process: the window refers to it.
-  static numaro::Document doc;
+  static numaro::CNumaroDoc doc;
   static numaro::CUnitMain units;
   units.LoadUnitSystems();
   const numaro::CalculatorWindow w = numaro::CreateCalculatorWindow(doc, units);

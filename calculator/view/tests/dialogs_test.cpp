@@ -30,7 +30,7 @@ TEST(FormulaPicker, GroupsAndKindsAscendingAndTheModuleGroup) {
 }
 
 TEST(FormulaPicker, ChosenKindsGoOneBelowTheOther) {
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   gridkit::IGridControl* grid = nullptr;
@@ -39,11 +39,11 @@ TEST(FormulaPicker, ChosenKindsGoOneBelowTheOther) {
     CNumaroView view(doc, units, grid);
     view.OnInitialUpdate();
     EXPECT_EQ(InsertChosenKinds(view, {"Mach number", "No such kind", "Prandtl number"}, {module_title}), 3);
-    ASSERT_NE(doc.FormulaAt(2), nullptr);
-    EXPECT_EQ(doc.FormulaAt(2)->m_strTitle, "Mach number");
-    ASSERT_NE(doc.FormulaAt(4), nullptr);
-    EXPECT_EQ(doc.FormulaAt(4)->m_strTitle, "Prandtl number");
-    EXPECT_NE(doc.ModuleAt(6), nullptr);
+    ASSERT_NE(doc.FindFormula(2), nullptr);
+    EXPECT_EQ(doc.FindFormula(2)->m_strTitle, "Mach number");
+    ASSERT_NE(doc.FindFormula(4), nullptr);
+    EXPECT_EQ(doc.FindFormula(4)->m_strTitle, "Prandtl number");
+    EXPECT_NE(doc.FindModule(6), nullptr);
     // From the heading rows nothing is inserted.
     view.SetCurrent(1, 1);
     EXPECT_EQ(InsertChosenKinds(view, {"Mach number"}, {}), 0);

@@ -20,6 +20,7 @@
 #include "calculator/view/picker_window.h"
 #include "calculator/view/recent_files.h"
 #include "platform/base/text.h"
+#include "platform/com/dispatch.h"
 #include "platform/comctl/comctl.h"
 #include "platform/flexgrid/grid.h"
 #include "platform/gdi/gdi.h"
@@ -102,7 +103,7 @@ class NumaroFrame : public ::testing::Test {
   }
   void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
-  Document doc_;
+  CNumaroDoc doc_;
   CUnitMain units_;
   CalculatorWindow window_;
   HWND toolbar_ = nullptr, status_ = nullptr;
@@ -193,7 +194,7 @@ TEST_F(NumaroFrame, LockIndicatorsFollowTheKeyboardWhereverTheFocusIs) {
   EXPECT_EQ(PaneText(status_, 2), L"");
   EXPECT_EQ(PaneText(status_, 1), L"CAP");
   // A second frame starts with the keyboard's state; closing it leaves the first one following.
-  Document other_doc;
+  CNumaroDoc other_doc;
   CalculatorWindow second = CreateCalculatorWindow(other_doc, units_);
   ASSERT_NE(second.frame, nullptr);
   HWND second_status = GetDlgItem(second.frame, 0xE801);
@@ -297,8 +298,8 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
 // row moves the block there; a release over the same row moves nothing.
 TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
   FillSampleSheet(*window_.view);
-  CFormula* first = doc_.FormulaAt(2);
-  CFormula* second = doc_.FormulaAt(4);
+  CFormula* first = doc_.FindFormula(2);
+  CFormula* second = doc_.FindFormula(4);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   auto at = [&](long r, long c) {
@@ -354,7 +355,7 @@ TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
   drag_edge(900);
   EXPECT_LT(height(), fitted);
   // The sheet itself is untouched: the formulas stay where they were.
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
   EXPECT_EQ(window_.view->CellText(note_row, 2), "a note long enough to wrap over several lines in a narrow column");
 }
 
@@ -373,7 +374,7 @@ bool GoToMaterialParameter(CNumaroView& view) {
 TEST(NumaroFrameDatabase, SelectorChoosesTheMaterialDialogsDatabase) {
   for (const std::int32_t selector : {0, 1}) {
     SCOPED_TRACE(selector);
-    Document doc;
+    CNumaroDoc doc;
     CUnitMain units;
     units.LoadUnitSystems();
     const CalculatorWindow w = CreateCalculatorWindow(doc, units, 900, 420, {}, selector);
@@ -543,7 +544,7 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   using platform::winapi::InjectMouse;
   using ui::test::Modal;
   FillSampleSheet(*window_.view);
-  const CFormula* first = doc_.FormulaAt(2);
+  const CFormula* first = doc_.FindFormula(2);
   const GridCursors& cursors = window_.view->Cursors();
   HMODULE library = LoadLibraryExW(resource_library, nullptr, 0);
   ASSERT_NE(library, nullptr);
@@ -617,7 +618,7 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   mouse(WM_MOUSEMOVE, at(2, 0));
   mouse(WM_LBUTTONUP, at(2, 0));
   EXPECT_EQ(GetCursor(), arrow) << "the release";
-  EXPECT_EQ(doc_.FormulaAt(2), first) << "a release on the row it began moves nothing";
+  EXPECT_EQ(doc_.FindFormula(2), first) << "a release on the row it began moves nothing";
   mouse(WM_MOUSEMOVE, at(5, 3));
   EXPECT_EQ(GetCursor(), arrow) << "no drag after the release";
 
@@ -690,17 +691,144 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   mouse(WM_LBUTTONUP, at(3, 5));
   EXPECT_FALSE(window_.view->LinkMode());
   EXPECT_EQ(GetCursor(), arrow) << "the link is made";
-  const std::string label = doc_.FormulaAt(6)->FindParameter(3)->m_strLabel;
+  const std::string label = doc_.FindFormula(6)->FindParameter(3)->m_strLabel;
   EXPECT_NE(label.find("=" + CellReference(5, 3)), std::string::npos) << label;
   mouse(WM_MOUSEMOVE, at(4, 4));
   EXPECT_EQ(GetCursor(), arrow);
+}
+
+// The Delete key on the grid, through the input queue: a free cell goes from the sheet and its
+// cell is emptied; on a formula's value cell the text goes but the value stays in the sheet.
+TEST_F(NumaroFrameInput, DeleteKeyRemovesTheFreeCellAndEmptiesAValueCell) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  FillSampleSheet(*window_.view);
+  auto press = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    const POINT at = ui::test::Input::At(window_.grid_window, p.x, p.y);
+    InjectMouse(WM_MOUSEMOVE, at);
+    InjectMouse(WM_LBUTTONDOWN, at);
+    InjectMouse(WM_LBUTTONUP, at);
+    ui::test::Pump();
+  };
+  auto del = [] {
+    InjectKey(VK_DELETE, true);
+    InjectKey(VK_DELETE, false);
+    ui::test::Pump();
+  };
+  ASSERT_NE(doc_.FindCell(9, 1), nullptr);
+  press(9, 1);
+  ASSERT_EQ(window_.view->Row(), 9);
+  ASSERT_EQ(window_.view->Col(), 1);
+  del();
+  EXPECT_EQ(doc_.FindCell(9, 1), nullptr);
+  EXPECT_EQ(window_.view->CellText(9, 1), "");
+
+  const CParameter* velocity = doc_.FindFormula(2)->FindParameter(4);
+  ASSERT_NE(velocity, nullptr);
+  const double value = velocity->m_dValue;
+  ASSERT_FALSE(window_.view->CellText(3, 4).empty());
+  press(3, 4);
+  del();
+  EXPECT_EQ(window_.view->CellText(3, 4), "");
+  EXPECT_DOUBLE_EQ(velocity->m_dValue, value);
+  EXPECT_TRUE(velocity->m_bDefined);
+}
+
+// Presses on the grid through the mouse and keys of the input queue: the Shift key lets a
+// selection be spanned while it is held; a press with Shift over a sheet row spans the selection
+// from the current cell to the mouse cell even when the key went down elsewhere, and begins no
+// drag; the right button moves the current cell to the mouse cell, also onto the row numbers.
+TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCurrentCell) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  FillSampleSheet(*window_.view);
+  auto at = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
+  };
+  auto mouse = [](UINT msg, POINT p, WPARAM keys = 0) {
+    InjectMouse(msg, p, keys);
+    ui::test::Pump();
+  };
+  auto key = [](UINT vk, bool down) {
+    InjectKey(vk, down);
+    ui::test::Pump();
+  };
+  auto grid = [&](const wchar_t* name) {
+    VARIANT out;
+    VariantInit(&out);
+    EXPECT_EQ(platform::com::InvokeByName(window_.grid, name, DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK) << name;
+    VARIANT l;
+    VariantInit(&l);
+    VariantChangeType(&l, &out, 0, VT_I4);
+    VariantClear(&out);
+    return l.lVal;
+  };
+  struct Range {
+    long row, col, row_sel, col_sel;
+    bool operator==(const Range&) const = default;
+  };
+  auto range = [&] { return Range{grid(L"Row"), grid(L"Col"), grid(L"RowSel"), grid(L"ColSel")}; };
+  const HCURSOR arrow = window_.view->Cursors().arrow;
+  const std::size_t formulas = doc_.formulas.size();
+  const CFormula* first = doc_.FindFormula(2);
+
+  mouse(WM_MOUSEMOVE, at(3, 2));
+  mouse(WM_LBUTTONDOWN, at(3, 2));
+  mouse(WM_LBUTTONUP, at(3, 2));
+  EXPECT_EQ(range(), (Range{3, 2, 3, 2}));
+  EXPECT_NE(grid(L"AllowSelection"), 0) << "the layout allows a selection";
+  // The key pressed and released on the grid: a selection while it is held, none after.
+  key(VK_SHIFT, true);
+  EXPECT_NE(grid(L"AllowSelection"), 0);
+  key(VK_SHIFT, false);
+  EXPECT_EQ(grid(L"AllowSelection"), 0);
+  // Without the key, a plain press moves the current cell alone.
+  mouse(WM_MOUSEMOVE, at(5, 4));
+  mouse(WM_LBUTTONDOWN, at(5, 4));
+  mouse(WM_LBUTTONUP, at(5, 4));
+  EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
+  // A press with Shift over a heading row leaves the selection off.
+  mouse(WM_MOUSEMOVE, at(1, 3));
+  mouse(WM_LBUTTONDOWN, at(1, 3), MK_SHIFT);
+  mouse(WM_LBUTTONUP, at(1, 3), MK_SHIFT);
+  EXPECT_EQ(grid(L"AllowSelection"), 0);
+  EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
+  // A press with Shift over a sheet row: the selection spans from the current cell to the mouse
+  // cell, and no drag begins, so no drag cursor shows on the way.
+  mouse(WM_MOUSEMOVE, at(3, 2));
+  mouse(WM_LBUTTONDOWN, at(3, 2), MK_SHIFT);
+  EXPECT_NE(grid(L"AllowSelection"), 0);
+  EXPECT_EQ(range(), (Range{5, 4, 3, 2}));
+  mouse(WM_MOUSEMOVE, at(3, 0), MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(GetCursor(), arrow);
+  mouse(WM_LBUTTONUP, at(3, 0), MK_SHIFT);
+  EXPECT_EQ(doc_.formulas.size(), formulas) << "no block was copied or moved";
+  EXPECT_EQ(doc_.FindFormula(2), first);
+
+  // The right button: the current cell goes to the mouse cell, the row numbers' column included.
+  // Over a sheet cell the context menu opens too (and is dismissed); over the row numbers not.
+  struct Press {
+    long r, c;
+    bool menu;
+  };
+  for (const Press& p : {Press{4, 3, true}, Press{6, 0, false}}) {
+    const long r = p.r, c = p.c;
+    SCOPED_TRACE(testing::Message() << r << "," << c);
+    if (p.menu) ui::test::Modal().ExpectMenu();
+    mouse(WM_MOUSEMOVE, at(r, c));
+    mouse(WM_RBUTTONDOWN, at(r, c));
+    mouse(WM_RBUTTONUP, at(r, c));
+    EXPECT_EQ(range(), (Range{r, c, r, c}));
+  }
 }
 
 // From a narrow calculator window too, the unit-systems dialog shows every unit of every system
 // whole: no empty heading strip, each column as wide as its longest text, all three inside the
 // list's client area.
 TEST(NumaroUnitsDialog, EveryColumnShowsItsTextsWholeInANarrowWindow) {
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   CalculatorWindow window = CreateCalculatorWindow(doc, units, 360, 300);
@@ -760,17 +888,17 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   using ui::test::Modal;
   EXPECT_EQ(Title(), L"Untitled - Numaro");
   FillSampleSheet(*window_.view);
-  ASSERT_TRUE(window_.view->Modified());
+  ASSERT_TRUE(window_.view->IsModified());
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickButton(0);  // New
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr) << "Cancel keeps the sheet";
+  EXPECT_NE(doc_.FindFormula(2), nullptr) << "Cancel keeps the sheet";
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickButton(1);  // Open: no file chooser after Cancel
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
 
   Modal().ExpectMessageBox(L"Save changes to Untitled?").Answer(IDCANCEL);
   ClickClose();
@@ -782,7 +910,7 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().ExpectSaveFile().Cancel();
   ClickButton(0);
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
 
   // Yes saves it under the name chosen, then the new sheet comes.
   const auto saved = dir_ / "sheet.qjc";
@@ -790,29 +918,29 @@ TEST_F(NumaroFrameInput, AnEditedSheetIsGivenUpOnlyAfterTheSaveQuestion) {
   Modal().ExpectSaveFile().Answer(platform::WidePath(saved));
   ClickButton(0);
   Modal().VerifyAndReset();
-  EXPECT_EQ(doc_.FormulaAt(2), nullptr);
-  Document back;
-  ASSERT_TRUE(OpenDocumentFile(saved, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
+  EXPECT_EQ(doc_.FindFormula(2), nullptr);
+  CNumaroDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(saved));
+  EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"Untitled - Numaro");
 
   // An unedited sheet: Open asks nothing; the opened sheet's name is in the title.
   Modal().ExpectOpenFile().Answer(platform::WidePath(saved));
   ClickButton(1);
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 
   // No gives the edited sheet up; closing then ends the window.
   window_.view->Type(9, 3, "42");
-  ASSERT_TRUE(window_.view->Modified());
+  ASSERT_TRUE(window_.view->IsModified());
   Modal().ExpectMessageBox(L"Save changes to sheet.qjc?").Answer(IDNO);
   ClickClose();
   Modal().VerifyAndReset();
   EXPECT_FALSE(IsWindow(window_.frame));
-  Document unchanged;
-  ASSERT_TRUE(OpenDocumentFile(saved, unchanged));
-  EXPECT_EQ(unchanged.CellAt(9, 3), nullptr) << "No saves nothing";
+  CNumaroDoc unchanged;
+  ASSERT_TRUE(unchanged.OnOpenDocument(saved));
+  EXPECT_EQ(unchanged.FindCell(9, 3), nullptr) << "No saves nothing";
 }
 
 // Save (57603) is greyed in the File menu and on the toolbar while the sheet holds no unsaved edit.
@@ -880,7 +1008,7 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's file");
   }
-  EXPECT_TRUE(window_.view->Modified());
+  EXPECT_TRUE(window_.view->IsModified());
   EXPECT_EQ(Title(), L"Untitled - Numaro");
 
   Modal().ExpectMenu().ChooseText(L"Save as...");
@@ -888,10 +1016,10 @@ TEST_F(NumaroFrameInput, SaveAsAsksBeforeReplacingAFile) {
   Modal().ExpectMessageBox(L"already exists").Answer(IDYES);
   ClickFileMenu();
   Modal().VerifyAndReset();
-  Document back;
-  ASSERT_TRUE(OpenDocumentFile(target, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
-  EXPECT_FALSE(window_.view->Modified());
+  CNumaroDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(target));
+  EXPECT_NE(back.FindFormula(2), nullptr);
+  EXPECT_FALSE(window_.view->IsModified());
   EXPECT_EQ(Title(), L"kept.qjc - Numaro");
 }
 
@@ -910,7 +1038,7 @@ TEST_F(NumaroFrameInput, PastedRowsEndAtAnyLineEnd) {
     for (long r = 0; r < 3; ++r)
       for (long c = 0; c < 2; ++c) {
         EXPECT_EQ(window_.view->CellText(12 + r, 3 + c), expected[r][c]) << r << " " << c;
-        const CCellText* cell = doc_.CellAt(static_cast<std::int32_t>(12 + r), static_cast<std::int32_t>(3 + c));
+        const CCellText* cell = doc_.FindCell(static_cast<std::int32_t>(12 + r), static_cast<std::int32_t>(3 + c));
         ASSERT_NE(cell, nullptr) << r << " " << c;
       }
     EXPECT_EQ(window_.view->CellText(15, 3), "") << "no row beyond the table";
@@ -935,9 +1063,9 @@ TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
   Modal().ExpectSaveFile().Answer(platform::WidePath(sheet));
   ClickButton(2);  // Save
   Modal().VerifyAndReset();
-  Document back;
-  ASSERT_TRUE(OpenDocumentFile(sheet, back));
-  EXPECT_NE(back.FormulaAt(2), nullptr);
+  CNumaroDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(sheet));
+  EXPECT_NE(back.FindFormula(2), nullptr);
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 
   const auto report = folder / platform::PathFromWide(L"Bericht \u00fc.xlsx");
@@ -953,8 +1081,8 @@ TEST_F(NumaroFrameInput, SaveOpenAndReportUnderAFolderWithANonAsciiName) {
   Modal().ExpectOpenFile().Answer(platform::WidePath(sheet));
   ClickButton(1);  // Open
   Modal().VerifyAndReset();
-  EXPECT_NE(doc_.FormulaAt(2), nullptr);
-  EXPECT_EQ(doc_.CellAt(9, 3), nullptr) << "the sheet as saved, without the unsaved edit";
+  EXPECT_NE(doc_.FindFormula(2), nullptr);
+  EXPECT_EQ(doc_.FindCell(9, 3), nullptr) << "the sheet as saved, without the unsaved edit";
   EXPECT_EQ(Title(), L"sheet.qjc - Numaro");
 }
 
@@ -985,7 +1113,7 @@ TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) 
   static int run = 0;
   const std::wstring profile = L"NumaroRecentTest" + std::to_wstring(::getpid()) + L"_" + std::to_wstring(++run);
   ui::test::Modal().VerifyAndReset();
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   CalculatorWindow window = CreateCalculatorWindow(doc, units, 900, 420, {}, 0, profile);

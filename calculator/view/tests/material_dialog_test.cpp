@@ -212,7 +212,7 @@ TEST(MaterialDialog, ValueGoesToTheParameterInDatabaseUnits) {
   Dialog d(material::viscosity);
   d.dlg->OnOK(d.RowOf("Air"));
   ASSERT_TRUE(d.dlg->m_dResult.has_value());
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   units.SelectUnitSystem(*units.m_pSystems->GetAt(4));  // US units: the text would read as lb/(ft·s)

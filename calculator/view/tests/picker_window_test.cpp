@@ -369,52 +369,78 @@ TEST(PickerWindow, PictureShowsTheSelectedEntrysFormulas) {
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
 }
 
-// The middle pixel of a bitmap; white for none.
-COLORREF PickerBitmapMiddle(HBITMAP bitmap) {
-  if (bitmap == nullptr) return RGB(255, 255, 255);
+// Every pixel of a bitmap, row by row; empty for none.
+std::vector<COLORREF> PickerBitmapPixels(HBITMAP bitmap) {
+  std::vector<COLORREF> pixels;
+  if (bitmap == nullptr) return pixels;
   BITMAP bm{};
   GetObjectW(bitmap, sizeof bm, &bm);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  const COLORREF c = GetPixel(dc, bm.bmWidth / 2, bm.bmHeight / 2);
+  for (int y = 0; y < bm.bmHeight; ++y)
+    for (int x = 0; x < bm.bmWidth; ++x) pixels.push_back(GetPixel(dc, x, y));
   SelectObject(dc, old);
   DeleteDC(dc);
-  return c;
+  return pixels;
 }
 
-// With the bitmap library (the test's own resources hold pictures 147, pinned, and 148,
-// loose) the keep-open button shows the picture of its state; without it, its text.
-TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOrFallsBackToText) {
-  struct Case {
-    bool library;
-    COLORREF pinned, loose;
+// The keep-open button shows the picture of its state, bitmaps 147 (pinned) and 148 (loose) of
+// the calculator's resource library, whether or not a bitmap library is there; pressed in, the
+// picker tells its owner to keep it open after OK.
+TEST(PickerWindow, KeepOpenButtonShowsItsStatesPictureOfTheCalculatorsResources) {
+  HMODULE qjcres = LoadLibraryExW(resource_library, nullptr, 0);
+  ASSERT_NE(qjcres, nullptr);
+  auto library_picture = [&](int id) {
+    HBITMAP b = LoadBitmapW(qjcres, MAKEINTRESOURCEW(id));
+    std::vector<COLORREF> pixels = PickerBitmapPixels(b);
+    if (b != nullptr) DeleteObject(b);
+    return pixels;
   };
-  const COLORREF green = RGB(30, 160, 30), grey = RGB(128, 128, 128), none = RGB(255, 255, 255);
-  for (const Case& c : {Case{true, green, grey}, Case{false, none, none}}) {
-    SCOPED_TRACE(c.library);
-    znq_res::SetBitmapsResDLL(c.library ? GetModuleHandleW(nullptr) : nullptr);
+  const std::vector<COLORREF> pinned = library_picture(147), loose = library_picture(148);
+  ASSERT_FALSE(pinned.empty());
+  ASSERT_FALSE(loose.empty());
+  EXPECT_NE(pinned, loose);
+  // The bitmap library, set or missing, has no say: the test's own resources hold other pictures.
+  for (bool bitmap_library : {true, false}) {
+    SCOPED_TRACE(bitmap_library);
+    znq_res::SetBitmapsResDLL(bitmap_library ? GetModuleHandleW(nullptr) : nullptr);
     HWND picker = CreatePickerWindow(nullptr);
     ASSERT_NE(picker, nullptr);
     HWND keep = GetDlgItem(picker, 1011);
     const LONG_PTR style = GetWindowLongPtrW(keep, GWL_STYLE);
     EXPECT_NE(style & BS_PUSHLIKE, 0);
-    EXPECT_EQ((style & BS_BITMAP) != 0, c.library);
+    EXPECT_NE(style & BS_BITMAP, 0);
+    // The picture alone, named by its tip.
     wchar_t text[32] = {};
     GetWindowTextW(keep, text, 32);
-    EXPECT_STREQ(text, L"Keep open");
-    auto picture = [&] { return reinterpret_cast<HBITMAP>(SendMessageW(keep, BM_GETIMAGE, IMAGE_BITMAP, 0)); };
-    EXPECT_EQ(PickerBitmapMiddle(picture()), c.loose);
+    EXPECT_STREQ(text, L"");
+    // Among the tip windows, one holds the button's tip.
+    HWND tips = nullptr;
+    for (HWND w = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); w != nullptr && tips == nullptr;
+         w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) {
+      wchar_t tip[64] = {};
+      TTTOOLINFOW ti{};
+      ti.cbSize = sizeof ti;
+      ti.hwnd = picker;
+      ti.uId = reinterpret_cast<UINT_PTR>(keep);
+      ti.lpszText = tip;
+      SendMessageW(w, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+      if (std::wstring(tip) == L"Keep open") tips = w;
+    }
+    EXPECT_NE(tips, nullptr) << "a tip names the button";
+    auto picture = [&] { return PickerBitmapPixels(reinterpret_cast<HBITMAP>(SendMessageW(keep, BM_GETIMAGE, IMAGE_BITMAP, 0))); };
+    EXPECT_EQ(picture(), loose);
     SendMessageW(keep, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageW(keep, BM_GETCHECK, 0, 0), 1);
-    EXPECT_EQ(PickerBitmapMiddle(picture()), c.pinned);
-    // Pinned, the picker tells its owner to keep it open after OK; loose again, not.
+    EXPECT_EQ(picture(), pinned);
     EXPECT_TRUE(PickerKeepsOpen(picker));
     SendMessageW(keep, BM_CLICK, 0, 0);
-    EXPECT_EQ(PickerBitmapMiddle(picture()), c.loose);
+    EXPECT_EQ(picture(), loose);
     EXPECT_FALSE(PickerKeepsOpen(picker));
     DestroyWindow(picker);
   }
   znq_res::SetBitmapsResDLL(nullptr);
+  FreeLibrary(qjcres);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class PrintedSheet : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  Document doc_;
+  CNumaroDoc doc_;
   CUnitMain units_;
   CalculatorWindow window_;
 };

@@ -86,7 +86,7 @@ TEST(Report, WorkbookReadBack) {
   if (!HaveOpenpyxl()) GTEST_SKIP() << "the system's python3 with openpyxl is not installed";
   const auto dir = std::filesystem::temp_directory_path() / ("numaro_report_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  Document doc;
+  CNumaroDoc doc;
   auto vol = MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2);
   doc.formulas.push_back(std::move(vol));
   doc.SetBlockValue(2, 3, 2.5);
@@ -202,7 +202,7 @@ TEST(Report, WidthsWrapAndFrames) {
     const char* columnA;
   } cases[] = {{false, "30"}, {true, "15"}};
   for (const auto& c : cases) {
-    Document doc;
+    CNumaroDoc doc;
     doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2));
     doc.SetBlockValue(2, 3, 2.5);
     if (c.module) doc.modules.push_back(MakeModule(10));
@@ -259,24 +259,24 @@ TEST(Report, BandsReachTheLastShownRow) {
   std::filesystem::create_directories(dir);
   struct Case {
     const char* name;
-    std::function<void(Document&)> fill;
+    std::function<void(CNumaroDoc&)> fill;
     int lastBanded;  // 0: no bands
   } cases[] = {
-      {"empty", [](Document&) {}, 0},
-      {"a free cell", [](Document& d) { d.cells.push_back(std::make_unique<CCellText>(5, 3, "x")); }, 7},
+      {"empty", [](CNumaroDoc&) {}, 0},
+      {"a free cell", [](CNumaroDoc& d) { d.cells.push_back(std::make_unique<CCellText>(5, 3, "x")); }, 7},
       {"a formula without values",
-       [](Document& d) { d.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2)); }, 4},
+       [](CNumaroDoc& d) { d.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2)); }, 4},
       {"a formula with a value",
-       [](Document& d) {
+       [](CNumaroDoc& d) {
          d.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), 2));
          d.SetBlockValue(2, 3, 2.5);
        },
        5},
-      {"a module", [](Document& d) { d.modules.push_back(MakeModule(10)); }, 14},
+      {"a module", [](CNumaroDoc& d) { d.modules.push_back(MakeModule(10)); }, 14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Document doc;
+    CNumaroDoc doc;
     c.fill(doc);
     const auto book = dir / "bands.xlsx";
     std::string why;
@@ -317,7 +317,7 @@ TEST(Report, ASpreadsheetProgramShowsTheFormulasValues) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("numaro_report_soffice_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  Document doc;
+  CNumaroDoc doc;
   for (std::int32_t row : {2, 4})
     doc.formulas.push_back(MakeFormula(*FindKindByClass("CFormula_Volume_Rate"), row));
   doc.SetBlockValue(2, 3, 2.5);

@@ -23,7 +23,7 @@ namespace numaro {
 namespace {
 
 struct Sheet {
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   gridkit::IGridControl* grid = nullptr;
   std::unique_ptr<CNumaroView> view;
@@ -99,7 +99,7 @@ TEST(NumaroViewSession, ScriptedSession) {
 
   // Swap the unknown: drag V's header onto column 2; V is solved from Vol and A.
   CParameter* v = vol->FindParameter(3);
-  s.view->OnGridMouseDown(2, 3, false);
+  s.view->OnGridMouseDown(1, 0, 2, 3);
   s.view->OnGridMouseUp(2, 2);
   EXPECT_EQ(v->m_nCol, 2);
   s.view->Type(3, 3, "2");  // Vol = 2 now sits in column 3
@@ -107,7 +107,8 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_EQ(s.Text(2, 2), v->m_strLabel);
 
   // Link: the Mach formula's velocity follows V of the first (its value cell A3).
-  ASSERT_TRUE(s.view->StartLink(4, 3));
+  s.view->SetCurrent(4, 3);
+  ASSERT_TRUE(s.view->OnStartLink());
   s.view->OnGridClick(2, 2);
   EXPECT_FALSE(s.view->LinkMode());
   CParameter* mv = mach->FindParameter(3);
@@ -121,7 +122,8 @@ TEST(NumaroViewSession, ScriptedSession) {
   const auto records = s.doc.relations.size();
   s.messages.clear();
   s.captions.clear();
-  ASSERT_TRUE(s.view->StartLink(2, 4));
+  s.view->SetCurrent(2, 4);
+  ASSERT_TRUE(s.view->OnStartLink());
   s.view->OnGridClick(4, 2);
   EXPECT_EQ(s.doc.relations.size(), records);
   ASSERT_EQ(s.messages.size(), 1u);
@@ -136,7 +138,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   s.answer = true;
 
   // Move the first formula below the second: the reference follows its source.
-  s.view->OnGridMouseDown(2, 0, false);  // the first formula's row number, dragged
+  s.view->OnGridMouseDown(1, 0, 2, 0);  // the first formula's row number, dragged
   s.view->OnGridMouseUp(5, 0);           // onto the Mach formula's value row: below it
   EXPECT_EQ(mach->m_nRow, 2);
   EXPECT_EQ(vol->m_nRow, 4);
@@ -147,10 +149,10 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.06);
 
   // Copy the Mach formula below: the copy follows the same source.
-  s.view->OnGridMouseDown(3, 1, true);  // Ctrl held: a copy
+  s.view->OnGridMouseDown(1, 2, 3, 1);  // Ctrl held: a copy
   s.view->OnGridMouseUp(6, 1);
   ASSERT_EQ(s.doc.formulas.size(), 3u);
-  CFormula* copy = s.doc.FormulaAt(6);
+  CFormula* copy = s.doc.FindFormula(6);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->FindParameter(3)->RelationText(), "A4");
   s.view->Type(5, 3, "8");
@@ -169,7 +171,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_NEAR(module->FindInput(3)->m_dValue, 10e5, 1.0);
   s.view->SetCurrent(mrow + CNumaroView::ModuleRows(*module), 3);
   s.view->Type(mrow + CNumaroView::ModuleRows(*module), 3, "below the module");
-  ASSERT_TRUE(s.view->CalculateModules());
+  ASSERT_TRUE(s.view->OnCalculateModules());
   const std::int32_t n = CNumaroView::ModuleRows(*module);
   EXPECT_GT(n, 8);
   EXPECT_EQ(s.Text(mrow + 3, 1), "0");
@@ -184,9 +186,9 @@ TEST(NumaroViewSession, ScriptedSession) {
 
   // Save, reopen in a fresh sheet: the same texts.
   const auto dir = TempDir();
-  ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "session.qjc"));
+  ASSERT_TRUE(s.doc.OnSaveDocument(dir / "session.qjc"));
   Sheet back;
-  ASSERT_TRUE(OpenDocumentFile(dir / "session.qjc", back.doc));
+  ASSERT_TRUE(back.doc.OnOpenDocument(dir / "session.qjc"));
   back.Attach();
   // Blocks and texts come back as they were; the result table comes back as the
   // base-unit texts that the file keeps.
@@ -197,7 +199,7 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_EQ(back.Text(mrow - 2 + n, 3), "below the module");
   // The relation still works after the reload.
   back.view->Type(5, 3, "2");
-  EXPECT_DOUBLE_EQ(back.doc.FormulaAt(2)->FindParameter(2)->m_dValue, 0.02);
+  EXPECT_DOUBLE_EQ(back.doc.FindFormula(2)->FindParameter(2)->m_dValue, 0.02);
   std::filesystem::remove_all(dir);
 }
 
@@ -437,9 +439,9 @@ TEST(NumaroViewPaste, CutDeletesFormulasOnlyWhenAllowed) {
   s.answer = true;
   EXPECT_TRUE(s.view->CutSelection(2, 1, 7, 5));
   EXPECT_TRUE(s.doc.formulas.empty());
-  EXPECT_EQ(s.doc.CellAt(2, 3), nullptr);
+  EXPECT_EQ(s.doc.FindCell(2, 3), nullptr);
   EXPECT_EQ(s.Text(2, 3), "");
-  EXPECT_EQ(s.doc.CellAt(5, 3), nullptr);  // "below" moved up into the selection and went with it
+  EXPECT_EQ(s.doc.FindCell(5, 3), nullptr);  // "below" moved up into the selection and went with it
 }
 
 TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
@@ -447,12 +449,12 @@ TEST(NumaroViewPaste, TablesBecomeCellsAndLabels) {
   s.view->SetCurrent(10, 3);
   s.view->PasteText(L"1\t2\t3\r\n4\t5\t6\r\n");
   EXPECT_EQ(s.Text(11, 5), "6");
-  ASSERT_NE(s.doc.CellAt(11, 5), nullptr);
-  EXPECT_EQ(s.doc.CellAt(11, 5)->m_strText, "6");
+  ASSERT_NE(s.doc.FindCell(11, 5), nullptr);
+  EXPECT_EQ(s.doc.FindCell(11, 5)->m_strText, "6");
   s.view->SetCurrent(s.view->Rows() - 1, 23);  // at the last-but-one column the block is cut
   s.view->PasteText(L"a\tb\tc");
   EXPECT_EQ(s.Text(s.view->Rows() - 1, 23), "a");
-  EXPECT_EQ(s.doc.CellAt(static_cast<std::int32_t>(s.view->Rows() - 1), 24), nullptr);
+  EXPECT_EQ(s.doc.FindCell(static_cast<std::int32_t>(s.view->Rows() - 1), 24), nullptr);
   CFormula* f = s.Insert("CFormulaMa", 2);
   s.view->SetCurrent(3, 3);
   s.view->PasteText(L"340\t340");
@@ -482,12 +484,12 @@ CModule* RunModuleAt2(Sheet& s, double outputs) {
   const double inputs[] = {10e5, 300.0, 0.029, 0.05, 1e5, 0.8, 0.005, 1.4, outputs};
   for (int i = 0; i < 9; ++i)
     s.view->Type(3, 3 + i, s.units.FormatValue(m->FindInput(3 + i)->m_nUnitKind, inputs[i]));
-  EXPECT_TRUE(s.view->CalculateModules());
+  EXPECT_TRUE(s.view->OnCalculateModules());
   return m;
 }
 
 // Every record's source cell is a cell of the document, never one that went.
-void ExpectLiveSources(const Document& doc) {
+void ExpectLiveSources(const CNumaroDoc& doc) {
   for (const auto& r : doc.relations) {
     if (r->m_pSrcCell == nullptr) continue;
     bool live = false;
@@ -505,7 +507,7 @@ TEST(NumaroViewRows, ModuleRunRefusalsShowTheirStrings) {
   s.view->SetCurrent(2, 1);
   CModule* m = s.view->InsertModule();
   ASSERT_NE(m, nullptr);
-  EXPECT_FALSE(s.view->CalculateModules());
+  EXPECT_FALSE(s.view->OnCalculateModules());
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], ViewText(61664) + m->FindInput(3)->m_strLabel);
   EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
@@ -515,7 +517,7 @@ TEST(NumaroViewRows, ModuleRunRefusalsShowTheirStrings) {
   s.messages.clear();
   s.captions.clear();
   const auto rows = s.view->Rows();
-  EXPECT_FALSE(s.view->CalculateModules());
+  EXPECT_FALSE(s.view->OnCalculateModules());
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], ViewText(61665));
   EXPECT_EQ(s.captions[0], platform::ToUtf8(::PrjNameEx()));
@@ -539,7 +541,7 @@ TEST(NumaroViewRows, RerunModuleDropsTheRelationsOfItsOldTable) {
   const double followed = f->FindParameter(3)->m_dValue;
   EXPECT_GT(followed, 1e5);
   s.view->Type(3, 11, "7");  // more output times: a longer table, every cell anew
-  ASSERT_TRUE(s.view->CalculateModules());
+  ASSERT_TRUE(s.view->OnCalculateModules());
   ExpectLiveSources(s.doc);
   EXPECT_TRUE(s.doc.relations.empty());
   EXPECT_EQ(f->FindParameter(3)->m_strLabel, "V");
@@ -596,17 +598,17 @@ TEST(NumaroViewRelations, NotesInHeaderRowsStayCellSources) {
     EXPECT_DOUBLE_EQ(target->FindParameter(2)->m_dValue, 6.0);
 
     const auto dir = TempDir();
-    ASSERT_TRUE(SaveDocumentFile(s.doc, dir / "notes.qjc"));
+    ASSERT_TRUE(s.doc.OnSaveDocument(dir / "notes.qjc"));
     Sheet back;
     std::string why;
-    ASSERT_TRUE(OpenDocumentFile(dir / "notes.qjc", back.doc, &why)) << why;
+    ASSERT_TRUE(back.doc.OnOpenDocument(dir / "notes.qjc", &why)) << why;
     back.Attach();
     ASSERT_EQ(back.doc.relations.size(), 1u);
-    EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.CellAt(static_cast<std::int32_t>(c.note_row), 6));
+    EXPECT_EQ(back.doc.relations[0]->m_pSrcCell, back.doc.FindCell(static_cast<std::int32_t>(c.note_row), 6));
     EXPECT_EQ(back.doc.relations[0]->m_pSrcFormula, nullptr);
     back.view->Type(c.note_row, 6, "5");
-    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(3)->m_dValue, 5.0);
-    EXPECT_DOUBLE_EQ(back.doc.FormulaAt(4)->FindParameter(2)->m_dValue, 10.0);
+    EXPECT_DOUBLE_EQ(back.doc.FindFormula(4)->FindParameter(3)->m_dValue, 5.0);
+    EXPECT_DOUBLE_EQ(back.doc.FindFormula(4)->FindParameter(2)->m_dValue, 10.0);
     std::filesystem::remove_all(dir);
   }
 }
@@ -621,7 +623,7 @@ TEST(NumaroViewRelations, CopiesFollowNotesInHeaderRows) {
   s.view->Type(4, 3, "V=E1");
   s.view->Type(5, 4, "2");
   s.view->CopyBlock(4, 8);
-  CFormula* copy = s.doc.FormulaAt(8);
+  CFormula* copy = s.doc.FindFormula(8);
   ASSERT_NE(copy, nullptr);
   for (const auto& r : s.doc.relations) EXPECT_NE(r->m_pSrcCell, nullptr);
   s.view->Type(2, 6, "4");
@@ -661,7 +663,7 @@ TEST(NumaroViewWindowed, DoubleClickAndPasteIntoTheEditor) {
   ASSERT_NE(top, nullptr);
   gridkit::IGridControl* grid = nullptr;
   ASSERT_TRUE(SUCCEEDED(gridkit::CreateGridWindow(top, 1000, RECT{0, 0, 780, 380}, &grid)));
-  Document doc;
+  CNumaroDoc doc;
   CUnitMain units;
   units.LoadUnitSystems();
   {
@@ -704,7 +706,7 @@ namespace {
 TEST(NumaroViewUnits, ConstantsAreReadInTheDisplayUnitOfTheirCell) {
   Sheet s;
   ASSERT_EQ(s.units.UnitText(s.Insert("CFormula_Stagnation_Temperature", 2)->FindParameter(3)->m_nUnitKind), "°C");
-  CFormula* f = s.doc.FormulaAt(2);
+  CFormula* f = s.doc.FindFormula(2);
   ASSERT_NE(f, nullptr);
   s.view->Type(2, 3, "T=20");
   EXPECT_NEAR(f->FindParameter(3)->m_dValue, 293.15, 1e-9) << "20 °C, kept in kelvin";
@@ -729,8 +731,8 @@ TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAU
   Sheet s;
   ASSERT_TRUE(s.doc.native_plans);
   s.Insert("CFormula_Stagnation_Temperature", 2);
-  const auto value = [&] { return s.doc.FormulaAt(2)->FindParameter(3)->m_dValue; };
-  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°C");
+  const auto value = [&] { return s.doc.FindFormula(2)->FindParameter(3)->m_dValue; };
+  ASSERT_EQ(s.units.UnitText(s.doc.FindFormula(2)->FindParameter(3)->m_nUnitKind), "°C");
   s.view->Type(3, 4, "100");
   s.view->Type(3, 5, "1005");
   struct Step {
@@ -746,13 +748,13 @@ TEST(NumaroViewUnits, ConstantsStayInTheCellsDisplayUnitOnTheCompiledPathAfterAU
   // Several runs: the later ones take the compiled path.
   type_all({{"20", 293.15}, {"25", 298.15}, {"20", 293.15}, {"(15+5)*2", 313.15}, {"20", 293.15}}, "Celsius");
   s.view->SelectUnitSystem(4);  // US: temperatures in °F
-  ASSERT_EQ(s.units.UnitText(s.doc.FormulaAt(2)->FindParameter(3)->m_nUnitKind), "°F");
+  ASSERT_EQ(s.units.UnitText(s.doc.FindFormula(2)->FindParameter(3)->m_nUnitKind), "°F");
   type_all({{"68", 293.15}, {"32", 273.15}, {"68", 293.15}, {"212", 373.15}}, "Fahrenheit");
   s.view->SelectUnitSystem(0);
   const auto file = TempDir() / "celsius.qjc";
-  ASSERT_TRUE(SaveDocumentFile(s.doc, file));
-  Document loaded;
-  ASSERT_TRUE(OpenDocumentFile(file, loaded));
+  ASSERT_TRUE(s.doc.OnSaveDocument(file));
+  CNumaroDoc loaded;
+  ASSERT_TRUE(loaded.OnOpenDocument(file));
   s.doc = std::move(loaded);  // as the window's Open does
   s.view->OnInitialUpdate();
   type_all({{"20", 293.15}, {"30", 303.15}, {"20", 293.15}, {"25", 298.15}}, "reopened");
