@@ -71,6 +71,17 @@ struct owner {
   }
 };
 
+// The messenger takes a frame off its queue when the write's completion runs, which may come
+// after the peer has already read the bytes: wait for the queue to drain, bounded by the gate.
+inline bool wait_drained(const calvora::CZNQMessenger& m) {
+  const auto end = std::chrono::steady_clock::now() + kGate;
+  while (m.queued() != 0) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // An I/O context run by `n` threads of its own for the test's life.
 struct io_threads {
   explicit io_threads(int n = 2) {

@@ -205,7 +205,7 @@ TEST(MessengerQueue, FramesSentWhileThePeerIsAwayArriveAfterTheReconnectionInOrd
   const auto all = peer.frames();
   EXPECT_EQ(all[0], (seen{1, 29, "greeting"}));
   EXPECT_EQ(all[2], (seen{2, 29, "greeting"}));
-  EXPECT_EQ(m->queued(), 0u);
+  EXPECT_TRUE(wait_drained(*m)) << m->queued() << " frames still queued";
   EXPECT_EQ(o.error_count(), 1u);  // the attempt that connected told nothing
   m->close();
 }
