@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/guid.h"
@@ -79,14 +80,33 @@ enum : std::int32_t { kDone = 0, kFailed = 3, kDropped = 23, kNoClient = 31, kQu
 /// code outside the five is named as unknown.
 std::string DispatcherResultMeaning(std::int32_t code);
 
+/// Base of every message class, instantiated on the class itself. Its table holds `serialize`
+/// first, then the destructor; a class is built from its fields by its constructor, in field
+/// order, each field after the given ones taking its default.
+template <class T>
+class BasicDispatcherMessage {
+ public:
+  /// Writes (storing archive) or reads the body's fields; false when one cannot be carried.
+  virtual bool serialize(CZNQBasicArchive& a) = 0;
+  virtual ~BasicDispatcherMessage() = default;
+
+ protected:
+  BasicDispatcherMessage() = default;
+  BasicDispatcherMessage(const BasicDispatcherMessage&) = default;
+  BasicDispatcherMessage& operator=(const BasicDispatcherMessage&) = default;
+};
+
 /// Record of a solver client: GUID, name, info, cores, reserved.
-struct dispatcher_client_info {
+struct dispatcher_client_info : BasicDispatcherMessage<dispatcher_client_info> {
+  dispatcher_client_info(const GUID& client = {}, std::wstring name = {}, std::wstring info = {},
+                         std::int32_t cores = 0, std::int32_t reserved = 0)
+      : client(client), name(std::move(name)), info(std::move(info)), cores(cores), reserved(reserved) {}
   GUID client{};
   std::wstring name;
   std::wstring info;
   std::int32_t cores = 0;
   std::int32_t reserved = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Message 58, to monitors: a client was started.
@@ -96,11 +116,13 @@ using DispatcherClientAddedToQueue = dispatcher_client_info;
 
 /// First message 28 or 47: command line and the client record, then (optional, after the
 /// record; clients that need none leave it out) the secret of `service_client_secret`.
-struct DispatcherCreateNew {
+struct DispatcherCreateNew : BasicDispatcherMessage<DispatcherCreateNew> {
+  DispatcherCreateNew(std::wstring command_line = {}, dispatcher_client_info client = {}, std::wstring secret = {})
+      : command_line(std::move(command_line)), client(std::move(client)), secret(std::move(secret)) {}
   std::wstring command_line;
   dispatcher_client_info client;
   std::wstring secret;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// The first messages 28 and 47 by their id: one body for both.
@@ -108,11 +130,13 @@ template <std::int32_t N>
 using DispatcherCreateNew_t = DispatcherCreateNew;
 
 /// First message 29: client GUID and two texts (the first carries a service client's secret).
-struct DispatcherConnectToExisting {
+struct DispatcherConnectToExisting : BasicDispatcherMessage<DispatcherConnectToExisting> {
+  DispatcherConnectToExisting(const GUID& client = {}, std::wstring first = {}, std::wstring second = {})
+      : client(client), first(std::move(first)), second(std::move(second)) {}
   GUID client{};
   std::wstring first;
   std::wstring second;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// The first message of a service connection (id 29): the service client's GUID; the first text
@@ -122,24 +146,27 @@ struct DispatcherConnectToService : DispatcherConnectToExisting {
 };
 
 /// Reply 30.
-struct DispatcherResult {
+struct DispatcherResult : BasicDispatcherMessage<DispatcherResult> {
+  DispatcherResult(std::int32_t result = 3) : result(result) {}
   std::int32_t result = 3;
-  bool serialize(CZNQBasicArchive& a) { return a.serialize(result); }
+  bool serialize(CZNQBasicArchive& a) override { return a.serialize(result); }
 };
 
 /// One GUID: the body of ids 43, 44, 52, 53, 59 and 71 (read as this where the id decides later).
-struct guid_message {
+struct guid_message : BasicDispatcherMessage<guid_message> {
+  guid_message(const GUID& client = {}) : client(client) {}
   GUID client{};
-  bool serialize(CZNQBasicArchive& a) { return a.serialize(client); }
+  bool serialize(CZNQBasicArchive& a) override { return a.serialize(client); }
 };
 /// The GUID messages by their id: one body for all.
 template <std::int32_t N>
 using dispatcher_transfer_guid = guid_message;
 
 /// One text (requests 31, 35, 37, 41, 54).
-struct text_request {
+struct text_request : BasicDispatcherMessage<text_request> {
+  text_request(std::wstring text = {}) : text(std::move(text)) {}
   std::wstring text;
-  bool serialize(CZNQBasicArchive& a) { return a.serialize(text); }
+  bool serialize(CZNQBasicArchive& a) override { return a.serialize(text); }
 };
 // The requests whose body is one text: one body, one serialize, a name for each request.
 /// Request 31: the name the solver path is asked for under.
@@ -154,110 +181,128 @@ using DispatcherCheckDirectory = text_request;
 using DispatcherGetFileAndSize = text_request;
 
 /// Message 42, no body: asks the solver for one more data connection.
-struct SolverConnectToServer {
-  bool serialize(CZNQBasicArchive&) { return true; }
+struct SolverConnectToServer : BasicDispatcherMessage<SolverConnectToServer> {
+  bool serialize(CZNQBasicArchive&) override { return true; }
 };
 
 /// Result and, when 0, a text (reply 32; request 34 with result preset to 3).
-struct DispatcherRemoteFilePath {
+struct DispatcherRemoteFilePath : BasicDispatcherMessage<DispatcherRemoteFilePath> {
+  DispatcherRemoteFilePath(std::int32_t result = 3, std::wstring path = {}) : result(result), path(std::move(path)) {}
   std::int32_t result = 3;
   std::wstring path;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 using DispatcherGetFile = DispatcherRemoteFilePath;
 
 /// Request 33: path and size of an upload.
-struct DispatcherCopyFile {
+struct DispatcherCopyFile : BasicDispatcherMessage<DispatcherCopyFile> {
+  DispatcherCopyFile(std::wstring path = {}, std::uint64_t size = 0) : path(std::move(path)), size(size) {}
   std::wstring path;
   std::uint64_t size = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Reply 36: listing. Asked for with times (request 60's trailing flag), the entries are
 /// followed by a uint64 count equal to theirs and each file's modification time, uint64
 /// nanoseconds since 1970, in entry order; a reader that does not look for them ignores them.
-struct DispatcherFileList {
+struct DispatcherFileList : BasicDispatcherMessage<DispatcherFileList> {
   struct entry {
     std::wstring name;
     std::uint64_t size = 0;
   };
+  DispatcherFileList(std::int32_t result = 3, std::vector<entry> files = {}, std::vector<std::uint64_t> times = {})
+      : result(result), files(std::move(files)), times(std::move(times)) {}
   std::int32_t result = 3;
   std::vector<entry> files;
   /// One per file when the listing carries times; empty otherwise.
   std::vector<std::uint64_t> times;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Reply 39.
-struct DispatcherSystemInfo {
+struct DispatcherSystemInfo : BasicDispatcherMessage<DispatcherSystemInfo> {
+  DispatcherSystemInfo(std::int32_t result = 3, std::uint64_t memory = 0, std::int32_t cores = 0, bool flag = false,
+                       std::int32_t core_limit = 0)
+      : result(result), memory(memory), cores(cores), flag(flag), core_limit(core_limit) {}
   std::int32_t result = 3;
   std::uint64_t memory = 0;
   std::int32_t cores = 0;
   bool flag = false;
   std::int32_t core_limit = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Reply 46.
-struct DispatcherRunMode {
+struct DispatcherRunMode : BasicDispatcherMessage<DispatcherRunMode> {
+  DispatcherRunMode(std::int32_t result = 3, std::int32_t run_mode = 0) : result(result), run_mode(run_mode) {}
   std::int32_t result = 3;
   std::int32_t run_mode = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Reply 48.
-struct DispatcherSchedulerStdOut {
+struct DispatcherSchedulerStdOut : BasicDispatcherMessage<DispatcherSchedulerStdOut> {
+  DispatcherSchedulerStdOut(std::int32_t result = 3, std::wstring text = {}) : result(result), text(std::move(text)) {}
   std::int32_t result = 3;
   std::wstring text;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Request 51.
-struct DispatcherStopClient {
+struct DispatcherStopClient : BasicDispatcherMessage<DispatcherStopClient> {
+  DispatcherStopClient(const GUID& client = {}, bool flag = false) : client(client), flag(flag) {}
   GUID client{};
   bool flag = false;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Reply 55.
-struct DispatcherFileSize {
+struct DispatcherFileSize : BasicDispatcherMessage<DispatcherFileSize> {
+  DispatcherFileSize(std::int32_t result = 3, std::uint64_t size = 0) : result(result), size(size) {}
   std::int32_t result = 3;
   std::uint64_t size = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Request 60. `with_times` travels as one trailing byte, only when set: a dispatcher that
 /// does not know it reads the request as before and answers without times.
-struct DispatcherRecursiveFileList {
+struct DispatcherRecursiveFileList : BasicDispatcherMessage<DispatcherRecursiveFileList> {
+  DispatcherRecursiveFileList(std::wstring directory = {}, std::wstring mask = {}, bool with_times = false)
+      : directory(std::move(directory)), mask(std::move(mask)), with_times(with_times) {}
   std::wstring directory;
   std::wstring mask;
   bool with_times = false;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// Request 61.
-struct DispatcherGetFilePart {
+struct DispatcherGetFilePart : BasicDispatcherMessage<DispatcherGetFilePart> {
+  DispatcherGetFilePart(std::int32_t result = 3, std::wstring path = {}, std::uint64_t offset = 0,
+                        std::uint64_t length = 0)
+      : result(result), path(std::move(path)), offset(offset), length(length) {}
   std::int32_t result = 3;
   std::wstring path;
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 
 /// The waiting launches, in queue order.
-struct dispatcher_task_list {
+struct dispatcher_task_list : BasicDispatcherMessage<dispatcher_task_list> {
+  dispatcher_task_list(std::vector<dispatcher_client_info> tasks = {}) : tasks(std::move(tasks)) {}
   std::vector<dispatcher_client_info> tasks;
-  bool serialize(CZNQBasicArchive& a);
+  bool serialize(CZNQBasicArchive& a) override;
 };
 /// Reply 67 by its id.
 template <std::int32_t N>
 using DispatcherTasks = dispatcher_task_list;
 
 /// Request and monitor message 70.
-struct DispatcherQueueRearrange {
+struct DispatcherQueueRearrange : BasicDispatcherMessage<DispatcherQueueRearrange> {
+  DispatcherQueueRearrange(const GUID& moved = {}, const GUID& before = {}) : moved(moved), before(before) {}
   GUID moved{};
   GUID before{};
-  bool serialize(CZNQBasicArchive& a) { return a.serialize(moved) && a.serialize(before); }
+  bool serialize(CZNQBasicArchive& a) override { return a.serialize(moved) && a.serialize(before); }
 };
 
 }  // namespace ZNQCoreMessageUtils

@@ -14,9 +14,11 @@
 #include <fstream>
 #include <latch>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "platform/registry/registry.h"
 #include "platform/testgroup/virtual_slot.h"
@@ -32,6 +34,7 @@
 #include "remote/dispatcher/process_launcher.h"
 #include "remote/dispatcher/processor.h"
 #include "wire/connection.h"
+#include "wire/message.h"
 #include "wire/settings.h"
 #include "wire/tests/dispatcher_fixture.h"
 
@@ -310,6 +313,80 @@ TEST(Launcher, InterfaceSlotsInTheirFixedOrder) {
       {VirtualSlot(&client_launcher::can_launch), 9}, {VirtualSlot(&client_launcher::launch_refusal), 10},
       {VirtualSlot(&client_launcher::stop), 11}};
   for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(slots[i].first - base, slots[i].second) << i;
+}
+
+namespace {
+
+namespace msg = ZNQCoreMessageUtils;
+
+// A message class derives from the base instantiated on itself; the base is abstract, and its
+// table holds `serialize` in the first entry with the destructor's two entries after it (the
+// slot reader counts from after a leading destructor, so the first entry reads -2). The class
+// adds no virtual of its own ahead of it.
+template <class T>
+void ExpectMessageClass(const char* name) {
+  using Base = msg::BasicDispatcherMessage<T>;
+  EXPECT_TRUE((std::is_base_of_v<Base, T>)) << name;
+  EXPECT_TRUE(std::is_abstract_v<Base>) << name;
+  EXPECT_TRUE(std::has_virtual_destructor_v<Base>) << name;
+  EXPECT_EQ(tarnwell_test::VirtualSlot(&Base::serialize), -2) << name;
+  bool (T::*own)(CZNQBasicArchive&) = &T::serialize;
+  EXPECT_EQ(tarnwell_test::VirtualSlot(own), -2) << name;
+}
+
+template <class... T>
+void ExpectMessageClasses(std::initializer_list<const char*> names) {
+  auto name = names.begin();
+  (ExpectMessageClass<T>(*name++), ...);
+}
+
+}  // namespace
+
+TEST(Messages, EveryClassDerivesFromItsBaseWithSerializeFirstThenTheDestructor) {
+  ExpectMessageClasses<msg::dispatcher_client_info, msg::DispatcherCreateNew, msg::DispatcherConnectToExisting,
+                       msg::DispatcherResult, msg::guid_message, msg::text_request, msg::SolverConnectToServer,
+                       msg::DispatcherRemoteFilePath, msg::DispatcherCopyFile, msg::DispatcherFileList,
+                       msg::DispatcherSystemInfo, msg::DispatcherRunMode, msg::DispatcherSchedulerStdOut,
+                       msg::DispatcherStopClient, msg::DispatcherFileSize, msg::DispatcherRecursiveFileList,
+                       msg::DispatcherGetFilePart, msg::dispatcher_task_list, msg::DispatcherQueueRearrange>(
+      {"dispatcher_client_info", "DispatcherCreateNew", "DispatcherConnectToExisting", "DispatcherResult",
+       "guid_message", "text_request", "SolverConnectToServer", "DispatcherRemoteFilePath", "DispatcherCopyFile",
+       "DispatcherFileList", "DispatcherSystemInfo", "DispatcherRunMode", "DispatcherSchedulerStdOut",
+       "DispatcherStopClient", "DispatcherFileSize", "DispatcherRecursiveFileList", "DispatcherGetFilePart",
+       "dispatcher_task_list", "DispatcherQueueRearrange"});
+  // The family names are the class of their body; the service greeting is a connect message.
+  EXPECT_TRUE((std::is_same_v<msg::DispatcherCreateNew_t<47>, msg::DispatcherCreateNew>));
+  EXPECT_TRUE((std::is_same_v<msg::dispatcher_transfer_guid<52>, msg::guid_message>));
+  EXPECT_TRUE((std::is_same_v<msg::DispatcherTasks<67>, msg::dispatcher_task_list>));
+  EXPECT_TRUE((std::is_base_of_v<msg::BasicDispatcherMessage<msg::DispatcherConnectToExisting>,
+                                 msg::DispatcherConnectToService>));
+}
+
+TEST(Messages, ThroughTheBaseTheClassesOwnSerializeCarriesTheBodyBothWays) {
+  // Built from its fields in order, the later fields at their defaults.
+  msg::DispatcherFileList list{0, {{L"a.txt", 5}, {L"b", 0}}, {7, 9}};
+  std::unique_ptr<msg::BasicDispatcherMessage<msg::DispatcherFileList>> held(new msg::DispatcherFileList(list));
+  CZNQOArchive out;
+  ASSERT_TRUE(held->serialize(out));
+  message_ptr frame = make_frame(36, list);
+  ASSERT_EQ(out.bytes(), std::vector<char>(frame->archive().data(), frame->archive().data() + frame->archive().size()));
+
+  msg::DispatcherFileList back;
+  msg::BasicDispatcherMessage<msg::DispatcherFileList>& base = back;
+  CZNQIArchive in(out.data(), out.size());
+  ASSERT_TRUE(base.serialize(in));
+  EXPECT_EQ(back.result, 0);
+  ASSERT_EQ(back.files.size(), 2u);
+  EXPECT_EQ(back.files[0].name, L"a.txt");
+  EXPECT_EQ(back.files[0].size, 5u);
+  EXPECT_EQ(back.times, (std::vector<std::uint64_t>{7, 9}));
+
+  const msg::DispatcherSystemInfo info{0, 1024};
+  EXPECT_EQ(info.cores, 0);
+  EXPECT_FALSE(info.flag);
+  const msg::DispatcherResult preset;
+  EXPECT_EQ(preset.result, 3);
+  held.reset();  // the deleting destructor of the class, through the base
 }
 
 TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
