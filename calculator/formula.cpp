@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "calculator/catalogue.h"
@@ -217,13 +218,29 @@ class HeldAutoSize final : public IGridCells {
   void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t c) override { grid_.PutBackColor(row, col, c); }
   void PutValueAlignment(std::int32_t row, std::int32_t col) override { grid_.PutValueAlignment(row, col); }
   void AutoSize() override {}
+  void Select(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) override {
+    grid_.Select(r1, c1, r2, c2);
+  }
+  void CellBorder(std::uint32_t colour, int left, int top, int right, int bottom, int vertical,
+                  int horizontal) override {
+    grid_.CellBorder(colour, left, top, right, bottom, vertical, horizontal);
+  }
   std::string FormatValue(std::int32_t unit_kind, double value) const override { return grid_.FormatValue(unit_kind, value); }
   std::string ResourceText(int id) const override { return grid_.ResourceText(id); }
 
  private:
   IGridCells& grid_;
 };
+
+// A developer's view of the expression behind a block, in the title column below its title.
+void ShowDisplayExpression(IGridCells& grid, std::int32_t row, const std::string& expression) {
+  if (!ShowsDisplayExpressions()) return;
+  grid.PutBold(row, 1, true);
+  grid.PutText(row, 1, expression);
+}
 }  // namespace
+
+bool ShowsDisplayExpressions() { return std::getenv("Numaro") != nullptr; }
 
 void CParameter::ShowInGrid(IGridCells& grid, std::int32_t h) const {
   grid.PutText(h, m_nCol, m_strLabel);
@@ -246,9 +263,10 @@ void CFormula::ShowInGrid(IGridCells& grid) {
   }
   grid.AutoSize();
   m_strDisplayExpression = BuildDisplayExpression();
+  ShowDisplayExpression(grid, m_nRow + 1, m_strDisplayExpression);
 }
 
-void CModule::ShowInGrid(IGridCells& grid) const {
+void CModule::ShowInGrid(IGridCells& grid) {
   grid.PutBackColor(m_nRow, 1, colour::header);
   grid.PutBold(m_nRow, 1, true);
   grid.PutText(m_nRow, 1, m_strTitle);
@@ -261,11 +279,18 @@ void CModule::ShowInGrid(IGridCells& grid) const {
       held.PutBold(m_nRow + 2, out.m_nCol, true);
       held.PutBackColor(m_nRow + 2, out.m_nCol, colour::header);
     }
+    const std::string expression = BuildDisplayExpression();
+    held.PutBackColor(m_nRow + 2, 1, colour::header);
+    held.PutBold(m_nRow + 2, 1, true);
     held.PutText(m_nRow + 2, 1, held.ResourceText(61663));
+    held.Select(m_nRow, 1, m_nRow + m_nRowCount - 1, m_nInputCount + 2);
+    held.CellBorder(0, 2, 2, 2, 2, 0, 0);
     for (std::int32_t r = m_nRow; r < m_nRow + m_nRowCount; ++r) {
       held.PutBackColor(r, 1, colour::header);
       held.PutBold(r, 1, true);
     }
+    m_strDisplayExpression = expression;
+    ShowDisplayExpression(held, m_nRow + 1, m_strDisplayExpression);
   }
   grid.AutoSize();
 }

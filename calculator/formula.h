@@ -33,6 +33,12 @@ class IGridCells {
   virtual void PutValueAlignment(std::int32_t row, std::int32_t col) = 0;
   /// Fits the row heights to the wrapped texts of columns 1 to the last.
   virtual void AutoSize() = 0;
+  /// Selects the range (first row, first column) to (last row, last column).
+  virtual void Select(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) = 0;
+  /// Frames the selection: lines of the given pixel widths in `colour` along its left, top,
+  /// right and bottom edges, between its columns (`vertical`) and between its rows (`horizontal`).
+  virtual void CellBorder(std::uint32_t colour, int left, int top, int right, int bottom, int vertical,
+                          int horizontal) = 0;
   /// A value in base units as the unit system shows it for its unit kind.
   virtual std::string FormatValue(std::int32_t unit_kind, double value) const = 0;
   /// A text of the calculator's resource library.
@@ -106,8 +112,9 @@ class CModule {
   CParameter* FindInput(std::int32_t col) const;
   CParameter* FindOutput(std::int32_t col) const;
   std::string BuildDisplayExpression() const;
-  /// Writes the title, the inputs, the result headings and the title column of every row it takes.
-  void ShowInGrid(IGridCells& grid) const;
+  /// Writes the title, the inputs, the result headings and the title column of every row it
+  /// takes, frames the block and keeps the display expression.
+  void ShowInGrid(IGridCells& grid);
 
   std::int32_t m_nRow = 0;
   std::int32_t m_nInputCount = 0;
@@ -161,6 +168,10 @@ class CRelCells {
   CFormula* m_pDstFormula = nullptr;
   CModule* m_pDstModule = nullptr;
 };
+
+/// Whether the environment asks for the display expressions in the grid (the variable
+/// "Numaro", set to anything).
+bool ShowsDisplayExpressions();
 
 /// The reference of a grid cell: the column's letter (code col + 63) and row − 1.
 std::string CellReference(std::int32_t col, std::int32_t row);

@@ -251,6 +251,18 @@ void CNumaroView::PutValueAlignment(std::int32_t row, std::int32_t col) {
   PutCell(gridkit::kCellAlignment, row, col, gridkit::kAlignRightCenter);
 }
 void CNumaroView::AutoSize() { FitRows(); }
+void CNumaroView::Select(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) {
+  if (grid_ != nullptr) grid_->Select(r1, c1, r2, c2);
+}
+void CNumaroView::CellBorder(std::uint32_t colour, int left, int top, int right, int bottom, int vertical,
+                             int horizontal) {
+  if (grid_ == nullptr) return;
+  const VARIANT args[7] = {platform::com::VariantOfI4(static_cast<long>(colour)), platform::com::VariantOfI4(left),
+                           platform::com::VariantOfI4(top),   platform::com::VariantOfI4(right),
+                           platform::com::VariantOfI4(bottom), platform::com::VariantOfI4(vertical),
+                           platform::com::VariantOfI4(horizontal)};
+  platform::com::InvokeByName(grid_, L"CellBorder", DISPATCH_METHOD, args, 7, nullptr);
+}
 std::string CNumaroView::FormatValue(std::int32_t unit_kind, double value) const { return units_.FormatValue(unit_kind, value); }
 std::string CNumaroView::ResourceText(int id) const { return ViewText(id); }
 
@@ -265,6 +277,8 @@ void CNumaroView::RefreshAllBlocks() {
 
 void CNumaroView::RefreshBlocks() {
   for (const auto& f : doc_.formulas) f->ShowInGrid(*this);
+  // A module selects its block to frame it; the user's cell and selection come back after.
+  const long row = Row(), col = Col(), row_sel = GetProperty(L"RowSel"), col_sel = GetProperty(L"ColSel");
   for (const auto& m : doc_.modules) {
     if (m->m_nRow + ModuleRows(*m) + 3 >= Rows() && grid_ != nullptr) {
       const long old_rows = Rows();
@@ -274,6 +288,7 @@ void CNumaroView::RefreshBlocks() {
     }
     m->ShowInGrid(*this);
   }
+  if (!doc_.modules.empty() && grid_ != nullptr) grid_->Select(row, col, row_sel, col_sel);
 }
 
 void CNumaroView::RefreshAllFreeCells() {

@@ -223,6 +223,9 @@ class CNumaroView final : private IGridCells {
   void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t colour) override;
   void PutValueAlignment(std::int32_t row, std::int32_t col) override;
   void AutoSize() override;
+  void Select(std::int32_t row1, std::int32_t col1, std::int32_t row2, std::int32_t col2) override;
+  void CellBorder(std::uint32_t colour, int left, int top, int right, int bottom, int vertical,
+                  int horizontal) override;
   std::string FormatValue(std::int32_t unit_kind, double value) const override;
   std::string ResourceText(int id) const override;
   /// Fits the row heights to the texts of columns 1 onward (unless held while many blocks show).

@@ -228,6 +228,14 @@ class GridControl : public CComObjectRootEx<CComSingleThreadModel>,
     MoveCursor(r1, c1, r2, c2);
     return S_OK;
   }
+  HRESULT CellBorder(std::uint32_t color, long left, long top, long right, long bottom, long vertical,
+                     long horizontal) {
+    GRID_ON_OWNER(CellBorder(color, left, top, right, bottom, vertical, horizontal));
+    long r1, c1, r2, c2;
+    m_.SelectedRange(&r1, &c1, &r2, &c2);
+    return ChangedCells(m_.SetBorders(r1, c1, r2, c2, color, left, top, right, bottom, vertical, horizontal), r1,
+                        c1, r2, c2);
+  }
   HRESULT get_ColWidth(long c, long* v) override {
     if (!m_.ColOk(c)) return E_INVALIDARG;
     return Out(v, ColTw(c));
@@ -1770,6 +1778,17 @@ void GridControl::PaintCell(HDC dc, long r, long c, RECT rc, HFONT normal, HFONT
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, fmt);
     SelectObject(dc, old);
   }
+  // Border lines lie inside the cell, over its grid lines, so a neighbour drawn later keeps them.
+  if (s.HasBorder()) {
+    HBRUSH b = CreateSolidBrush(s.border_color);
+    const RECT edges[4] = {{rc.left, rc.top, rc.left + s.border_left, rc.bottom},
+                           {rc.left, rc.top, rc.right, rc.top + s.border_top},
+                           {rc.right - s.border_right, rc.top, rc.right, rc.bottom},
+                           {rc.left, rc.bottom - s.border_bottom, rc.right, rc.bottom}};
+    for (const RECT& e : edges)
+      if (e.right > e.left && e.bottom > e.top) FillRect(dc, &e, b);
+    DeleteObject(b);
+  }
 }
 
 void GridControl::Paint(HDC dc, const RECT& client, const RECT& box) {
@@ -2571,7 +2590,14 @@ const DispatchTable& GridControl::DispatchMembers() {
                   return g->put_Cell(kCellAlignment, g->m_.row, g->m_.col, g->m_.row_sel, g->m_.col_sel, platform::com::VariantOfI4(v));
                 }),
       {member::kCellBorder, L"CellBorder", kMethod,
-       [](void*, WORD, DISPPARAMS*, VARIANT*) -> HRESULT { return S_OK; }},
+       [](void* s, WORD, DISPPARAMS* p, VARIANT*) -> HRESULT {
+         // CellBorder(colour, left, top, right, bottom, vertical, horizontal) over the selection.
+         long a[7] = {};
+         for (UINT i = 0; i < 7; ++i)
+           if (!ArgLong(p, i, &a[i])) return DISP_E_BADPARAMCOUNT;
+         return static_cast<GridControl*>(s)->CellBorder(static_cast<std::uint32_t>(a[0]), a[1], a[2], a[3], a[4],
+                                                         a[5], a[6]);
+       }},
       LONG_PROP(kEditable, L"Editable", g->editable_, {
         if (v < kEditNone || v > kEditKeyboardMouse) return E_INVALIDARG;
         g->editable_ = static_cast<int>(v);

@@ -227,6 +227,29 @@ CellStyle& GridModel::MutableStyle(long r, long c) {
   return (*s)[c];
 }
 
+HRESULT GridModel::SetBorders(long r1, long c1, long r2, long c2, std::uint32_t color, long left, long top,
+                              long right, long bottom, long vertical, long horizontal) {
+  if (!RangeOk(r1, c1, r2, c2)) return E_INVALIDARG;
+  for (long w : {left, top, right, bottom, vertical, horizontal})
+    if (w > kMaxBorderWidth) return E_INVALIDARG;
+  if (r1 > r2) std::swap(r1, r2);
+  if (c1 > c2) std::swap(c1, c2);
+  const auto put = [](std::uint8_t& edge, long width) {
+    if (width >= 0) edge = static_cast<std::uint8_t>(width);
+  };
+  for (long r = r1; r <= r2; ++r)
+    for (long c = c1; c <= c2; ++c) {
+      CellStyle& s = MutableStyle(r, c);
+      s.border_color = color;
+      // An inner line belongs to the cell before it, so two cells never draw it twice.
+      put(s.border_left, c == c1 ? left : (vertical >= 0 ? 0 : -1));
+      put(s.border_right, c == c2 ? right : vertical);
+      put(s.border_top, r == r1 ? top : (horizontal >= 0 ? 0 : -1));
+      put(s.border_bottom, r == r2 ? bottom : horizontal);
+    }
+  return S_OK;
+}
+
 HRESULT GridModel::AddItem(std::wstring_view text, long at) {
   if (at < -1 || at > rows()) return E_INVALIDARG;
   if (rows() + 1 > kMaxRows || static_cast<long long>(rows() + 1) * StoredCols() > kMaxCells) return E_INVALIDARG;

@@ -87,11 +87,19 @@ struct CellStyle {
   bool bold = false;
   bool italic = false;
   HBITMAP picture = nullptr;  ///< not owned
+  /// The widths in pixels of the lines drawn inside the cell along its left, top, right and
+  /// bottom edges, in `border_color`; 0: no line.
+  std::uint8_t border_left = 0, border_top = 0, border_right = 0, border_bottom = 0;
+  std::uint32_t border_color = 0;
+  bool HasBorder() const { return border_left || border_top || border_right || border_bottom; }
   bool Plain() const {
     return alignment < 0 && picture_alignment == kAlignLeftCenter && checked == kCheckNone &&
-           back == kNoColor && fore == kNoColor && !bold && !italic && !picture;
+           back == kNoColor && fore == kNoColor && !bold && !italic && !picture && !HasBorder();
   }
 };
+
+/// The widest border line a cell takes, in pixels.
+inline constexpr long kMaxBorderWidth = 16;
 
 struct RowInfo {
   std::vector<std::wstring> text;
@@ -220,6 +228,14 @@ class GridModel {
   std::wstring GetClip() const;
   /// Writes text over the selection from its top-left cell; text beyond it is ignored.
   void PutClip(std::wstring_view text);
+  /// Frames the range r1..r2, c1..c2 (any corner order): the outer edges get lines of the
+  /// widths left, top, right and bottom, the lines between its columns `vertical` and between
+  /// its rows `horizontal` (each drawn once, along the right or bottom edge of the cell before
+  /// it). A width of 0 takes a line away, a negative one leaves it as it was; the colour goes
+  /// to every cell of the range. E_INVALIDARG, with nothing changed, for a range out of bounds
+  /// or a width above kMaxBorderWidth.
+  HRESULT SetBorders(long r1, long c1, long r2, long c2, std::uint32_t color, long left, long top, long right,
+                     long bottom, long vertical, long horizontal);
   /// Spreads text over the range as PutClip does over the selection.
   void SpreadText(long r1, long c1, long r2, long c2, std::wstring_view text);
 

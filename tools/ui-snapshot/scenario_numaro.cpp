@@ -20,6 +20,23 @@ present::Scene CalculatorScene() {
   return {{w.frame}, {}};
 }
 
+// The calculator with the discharge module at the top, framed, and a formula below it.
+present::Scene ModuleScene() {
+  static numaro::CNumaroDoc doc;
+  static numaro::CUnitMain units;
+  units.LoadUnitSystems();
+  // Wide enough for the whole block at the columns' own widths.
+  const numaro::CalculatorWindow w = numaro::CreateCalculatorWindow(doc, units, 1280, 420);
+  if (w.frame == nullptr) return {};
+  w.view->SetCurrent(2, 1);
+  const numaro::CModule* m = w.view->InsertModule();
+  if (m == nullptr) return {};
+  w.view->SetCurrent(m->m_nRow + m->m_nRowCount, 1);
+  w.view->InsertFormula(*numaro::FindKindByClass("CFormulaMa"));
+  w.view->SetCurrent(2, 1);
+  return {{w.frame}, {}};
+}
+
 // The unit-system dialog over the calculator, on the third system.
 present::Scene UnitsScene() {
   static numaro::CUnitMain units;
@@ -59,6 +76,7 @@ const bool registered = [] {
   present::AddScenario("calculator-picker", PickerScene);
   present::AddScenario("calculator", CalculatorScene);
   present::AddScenario("calculator-units", UnitsScene);
+  present::AddScenario("calculator-module", ModuleScene);
   return true;
 }();
 

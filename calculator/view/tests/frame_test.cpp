@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <iterator>
 #include <fstream>
+#include <optional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -534,6 +536,20 @@ class NumaroFrameInput : public NumaroFrame {
     CloseClipboard();
   }
   std::filesystem::path dir_;
+
+  // Clicks the title cell of `row`, then takes the kind of `title` from the picker, as a person
+  // does.
+  void PickAtRow(long row, const std::string& title) {
+    ClickCell(row, 1);
+    ASSERT_EQ(window_.view->Row(), row);
+    Command(32773);
+    HWND picker = FindWindowW(L"NumaroFormulaPicker", nullptr);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(PickerSetChecked(picker, title, true)) << title;
+    SendMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    platform::winapi::Pump();
+    EXPECT_FALSE(IsWindow(picker));
+  }
 };
 
 // The cursor the grid shows, through the mouse and keys of the input queue: the resource
@@ -1147,6 +1163,187 @@ TEST(NumaroRecentFiles, SavedAndOpenedSheetsComeFirstInTheFileMenuAndStayThere) 
   EXPECT_EQ(RecentEntries(window.frame), (std::vector<std::wstring>{L"&1 c.num", L"&2 e.num", L"&3 b.num"}));
   DestroyWindow(window.frame);
   fs::remove_all(dir);
+}
+
+// Sets an environment variable for a scope, or takes it away, and puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* was = std::getenv(name)) was_ = std::string(was);
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (was_) ::setenv(name_, was_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+// A module taken from the picker, as the grid window draws it: its block, from its title row
+// over its rows and from column 1 to the last input's column, framed by a black line two pixels
+// wide and none inside; its title column tinted and bold in every row; and the cell the picker
+// left current is not lost to the block's selection.
+TEST_F(NumaroFrameInput, AModuleFromThePickerIsFramedInBlackAndItsTitleColumnTinted) {
+  const ScopedVariable plain("Numaro", nullptr);
+  // Narrower input columns, as a person would drag them, so the whole block is in view.
+  for (long c = 3; c <= 11; ++c) window_.grid->put_ColWidth(c, 750);
+  PickAtRow(2, ModuleTitle());
+  const CModule* m = doc_.FindModule(2);
+  ASSERT_NE(m, nullptr);
+  const long first = m->m_nRow, last = m->m_nRow + m->m_nRowCount - 1, last_col = m->m_nInputCount + 2;
+  ASSERT_EQ(last_col, 11);
+  for (long r = first; r <= last; ++r) {
+    SCOPED_TRACE(r);
+    VARIANT v;
+    VariantInit(&v);
+    ASSERT_EQ(window_.grid->get_Cell(gridkit::kCellBackColor, r, 1, -1, -1, &v), S_OK);
+    EXPECT_EQ(static_cast<std::uint32_t>(v.lVal), 0xFFE6E6u);
+    VariantClear(&v);
+    ASSERT_EQ(window_.grid->get_Cell(gridkit::kCellFontBold, r, 1, -1, -1, &v), S_OK);
+    EXPECT_TRUE(v.vt == VT_BOOL ? v.boolVal != VARIANT_FALSE : v.lVal != 0);
+    VariantClear(&v);
+  }
+  // The cursor stands where inserting put it, on no spanned selection.
+  EXPECT_EQ(window_.view->Row(), first + 1);
+  EXPECT_EQ(window_.view->Col(), 1);
+  long row_sel = 0, col_sel = 0;
+  {
+    VARIANT out;
+    VariantInit(&out);
+    ASSERT_EQ(platform::com::InvokeByName(window_.grid, L"RowSel", DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK);
+    row_sel = out.lVal;
+    ASSERT_EQ(platform::com::InvokeByName(window_.grid, L"ColSel", DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK);
+    col_sel = out.lVal;
+  }
+  EXPECT_EQ(row_sel, first + 1);
+  EXPECT_EQ(col_sel, 1);
+
+  const int dpi = platform::winapi::LogPixels();
+  auto px = [&](long setting, long r, long c) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
+  };
+  const int left = px(gridkit::kCellLeft, first, 1), top = px(gridkit::kCellTop, first, 1);
+  const int right = px(gridkit::kCellLeft, first, last_col) + px(gridkit::kCellWidth, first, last_col);
+  const int bottom = px(gridkit::kCellTop, last, 1) + px(gridkit::kCellHeight, last, 1);
+  RECT client{};
+  GetClientRect(window_.grid_window, &client);
+  ASSERT_LT(right, client.right) << "the block is wider than the grid's window";
+  ASSERT_LT(bottom, client.bottom);
+  // Column 2 and the value row hold nothing of the module: no text meets the points there.
+  const int mid_x = px(gridkit::kCellLeft, first, 2) + px(gridkit::kCellWidth, first, 2) / 2;
+  const int value_row = first + 1;
+  const int mid_y = px(gridkit::kCellTop, value_row, 1) + px(gridkit::kCellHeight, value_row, 1) / 2;
+  const int col2 = px(gridkit::kCellLeft, first, 2), row2 = px(gridkit::kCellTop, value_row, 1);
+  struct Point {
+    const char* what;
+    int x, y;
+    bool black;
+  };
+  const Point points[] = {
+      {"left line", left, mid_y, true},
+      {"left line, inner pixel", left + 1, mid_y, true},
+      {"inside the left line", left + 2, mid_y, false},
+      {"top line", mid_x, top, true},
+      {"top line, inner pixel", mid_x, top + 1, true},
+      {"inside the top line", mid_x, top + 2, false},
+      {"right line", right - 1, mid_y, true},
+      {"right line, inner pixel", right - 2, mid_y, true},
+      {"inside the right line", right - 3, mid_y, false},
+      {"beyond the right line", right, mid_y, false},
+      {"bottom line", mid_x, bottom - 1, true},
+      {"bottom line, inner pixel", mid_x, bottom - 2, true},
+      {"inside the bottom line", mid_x, bottom - 3, false},
+      {"below the bottom line", mid_x, bottom, false},
+      {"between columns 1 and 2", col2 - 1, mid_y, false},
+      {"between columns 1 and 2, right", col2, mid_y, false},
+      {"between the title and value rows", mid_x, row2 - 1, false},
+      {"between the title and value rows, below", mid_x, row2, false},
+  };
+  const QImage image = gdi::RenderWindow(window_.grid_window);
+  for (const Point& p : points) {
+    const QColor c = image.pixelColor(p.x, p.y);
+    EXPECT_EQ(c.red() == 0 && c.green() == 0 && c.blue() == 0, p.black)
+        << p.what << " at " << p.x << "," << p.y << ": " << c.name().toStdString();
+  }
+  // The title column of the value row, away from any text, in 0xFFE6E6 (red and green 230,
+  // blue 255), not in the selection's colour.
+  EXPECT_EQ(image.pixelColor(left + 6, mid_y), QColor(230, 230, 255));
+
+  // A formula below the module dragged by its row number to another row: the sheet is drawn
+  // again, frame and all, and the cursor and selection stay the mouse's, not the module's block.
+  PickAtRow(last + 1, "Mach number");
+  ASSERT_NE(doc_.FindFormula(last + 1), nullptr);
+  using platform::winapi::InjectMouse;
+  auto at = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
+  };
+  InjectMouse(WM_MOUSEMOVE, at(last + 1, 0));
+  InjectMouse(WM_LBUTTONDOWN, at(last + 1, 0));
+  InjectMouse(WM_MOUSEMOVE, at(last + 5, 0));
+  InjectMouse(WM_LBUTTONUP, at(last + 5, 0));
+  ui::test::Pump();
+  ASSERT_EQ(doc_.FindFormula(last + 1), nullptr) << "the formula did not move";
+  EXPECT_NE(window_.view->Row(), first);
+  {
+    VARIANT out;
+    VariantInit(&out);
+    ASSERT_EQ(platform::com::InvokeByName(window_.grid, L"RowSel", DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK);
+    row_sel = out.lVal;
+    ASSERT_EQ(platform::com::InvokeByName(window_.grid, L"ColSel", DISPATCH_PROPERTYGET, nullptr, 0, &out), S_OK);
+    col_sel = out.lVal;
+  }
+  EXPECT_FALSE(row_sel == last && col_sel == last_col) << "the module's block stayed selected";
+  const QImage moved = gdi::RenderWindow(window_.grid_window);
+  EXPECT_EQ(moved.pixelColor(left, mid_y), QColor(0, 0, 0)) << "the frame is drawn again";
+  EXPECT_NE(moved.pixelColor(mid_x, mid_y), QColor(10, 36, 106)) << "the block is drawn as selected";
+}
+
+// The environment variable "Numaro", set to anything, also shows a formula's display expression,
+// in bold, in column 1 of its value row; without it that cell stays empty and plain.
+TEST_F(NumaroFrameInput, TheNumaroVariableShowsAFormulasDisplayExpressionBelowItsTitle) {
+  struct Case {
+    const char* value;  // null: not set
+    bool shown;
+  } cases[] = {{nullptr, false}, {"1", true}, {"", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value ? std::string("set to \"") + k.value + "\"" : std::string("not set"));
+    const ScopedVariable variable("Numaro", k.value);
+    doc_.formulas.clear();
+    window_.view->OnInitialUpdate();
+    PickAtRow(2, "Mach number");
+    const CFormula* f = doc_.FindFormula(2);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->m_strDisplayExpression.empty());
+    BSTR text = nullptr;
+    ASSERT_EQ(window_.grid->get_TextMatrix(f->m_nRow + 1, 1, &text), S_OK);
+    const std::wstring shown(text != nullptr ? text : L"", text != nullptr ? SysStringLen(text) : 0);
+    SysFreeString(text);
+    VARIANT bold;
+    VariantInit(&bold);
+    ASSERT_EQ(window_.grid->get_Cell(gridkit::kCellFontBold, f->m_nRow + 1, 1, -1, -1, &bold), S_OK);
+    const bool is_bold = bold.vt == VT_BOOL ? bold.boolVal != VARIANT_FALSE : bold.lVal != 0;
+    if (k.shown) {
+      EXPECT_EQ(shown, platform::FromUtf8(f->m_strDisplayExpression));
+      EXPECT_TRUE(is_bold);
+    } else {
+      EXPECT_EQ(shown, L"");
+      EXPECT_FALSE(is_bold);
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # Runs the snapshot tool on a calculator scenario and checks its picture and dump.
 include(${SNAPSHOT_CHECK})
 snapshot_scenario(${SCENARIO} DUMP dump)
-if(SCENARIO STREQUAL "calculator")
+if(SCENARIO STREQUAL "calculator" OR SCENARIO STREQUAL "calculator-module")
   set(expected "\"NumaroFrame\" \"Untitled - Numaro\"" "\"TarnwellGrid\" id=1000" "ToolbarWindow32" "msctls_statusbar32")
 elseif(SCENARIO STREQUAL "calculator-material")
   set(expected "\"#32770\" \"Material\"" "\"TarnwellGrid\" id=1000" "id=1020" "id=1027")

@@ -1022,6 +1022,58 @@ TEST_F(Grid, WrappedRowsFitTheRoomTheirCellsLeaveTheText) {
   DeleteObject(picture);
 }
 
+// CellBorder frames the selection in a window as a person sees it: lines of their widths in the
+// colour inside the outer cells' edges, none between the cells when the inner widths are 0, and
+// the frame gone again after widths of 0. Calls with too few arguments or too wide a line are
+// refused.
+TEST_F(Grid, CellBorderFramesTheSelectionAndDrawsItsLines) {
+  const int dpi = platform::winapi::LogPixels();
+  Put(L"Cols", 5);  // a column beyond the block: the sheet's own border is not the block's
+  for (long r = 1; r < 6; ++r)
+    for (long c = 1; c < 4; ++c) SetText(r, c, L"");
+  auto border = [&](std::vector<long> a) {
+    std::vector<VARIANT> args(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) args[i] = platform::com::VariantOfI4(a[i]);
+    return InvokeByName(g_, L"CellBorder", DISPATCH_METHOD, args.data(), static_cast<UINT>(args.size()), nullptr);
+  };
+  auto px = [&](long setting, long r, long c) { return static_cast<int>(TwipsToPixels(CellValue(setting, r, c), dpi)); };
+  const int left = px(kCellLeft, 2, 1), top = px(kCellTop, 2, 1);
+  const int right = px(kCellLeft, 4, 3) + px(kCellWidth, 4, 3), bottom = px(kCellTop, 4, 3) + px(kCellHeight, 4, 3);
+  const int inner_x = px(kCellLeft, 3, 2), inner_y = px(kCellTop, 3, 2);  // where cells meet inside
+  const int mid_x = inner_x + px(kCellWidth, 3, 2) / 2, mid_y = inner_y + px(kCellHeight, 3, 2) / 2;
+  const QRgb green = qRgb(0, 160, 0);
+  ASSERT_EQ(g_->Select(2, 1, 4, 3), S_OK);
+  ASSERT_EQ(border({0x00A000, 2, 2, 2, 2, 0, 0}), S_OK);
+  ASSERT_EQ(g_->Select(5, 3, 5, 3), S_OK);  // the block not selected, so drawn in its own colours
+  struct Point {
+    const char* what;
+    int x, y;
+    bool line;
+  };
+  const Point points[] = {
+      {"left edge", left, mid_y, true},          {"left edge, second pixel", left + 1, mid_y, true},
+      {"inside the left edge", left + 2, mid_y, false}, {"top edge", mid_x, top, true},
+      {"top edge, second pixel", mid_x, top + 1, true}, {"inside the top edge", mid_x, top + 2, false},
+      {"right edge", right - 1, mid_y, true},    {"right edge, second pixel", right - 2, mid_y, true},
+      {"inside the right edge", right - 3, mid_y, false}, {"bottom edge", mid_x, bottom - 1, true},
+      {"bottom edge, second pixel", mid_x, bottom - 2, true}, {"inside the bottom edge", mid_x, bottom - 3, false},
+      {"between two columns", inner_x, mid_y, false}, {"between two columns, before", inner_x - 1, mid_y, false},
+      {"between two rows", mid_x, inner_y, false},  {"between two rows, above", mid_x, inner_y - 1, false},
+      {"below the block", mid_x, bottom, false},    {"right of the block", right, mid_y, false},
+  };
+  QImage image = gdi::RenderWindow(hwnd_);
+  for (const Point& p : points)
+    EXPECT_EQ(image.pixel(p.x, p.y) == green, p.line) << p.what << " at " << p.x << "," << p.y;
+  // Widths of 0 take the frame away.
+  ASSERT_EQ(g_->Select(2, 1, 4, 3), S_OK);
+  ASSERT_EQ(border({0x00A000, 0, 0, 0, 0, 0, 0}), S_OK);
+  ASSERT_EQ(g_->Select(5, 3, 5, 3), S_OK);
+  image = gdi::RenderWindow(hwnd_);
+  for (const Point& p : points) EXPECT_NE(image.pixel(p.x, p.y), green) << p.what;
+  EXPECT_EQ(border({0, 2, 2, 2, 2, 0}), DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(border({0, 2, 2, 2, kMaxBorderWidth + 1, 0, 0}), E_INVALIDARG);
+}
+
 // A wrapped text stands where its alignment puts it, beside a picture centred in its row: its
 // lines in the middle of a tall row, not at its top.
 TEST_F(Grid, WrappedTextCentresBesideItsPicture) {

@@ -239,3 +239,50 @@ TEST(GridModel, CheckValuesCycle) {
 }
 
 }  // namespace
+
+// Each cell of a framed range keeps the lines along its own edges: the outer widths at the
+// range's edges, the inner lines once, along the right or bottom edge of the cell before them;
+// a negative width keeps a line, 0 takes it away.
+TEST(GridModel, BordersGoToTheEdgesOfTheCellsOfARange) {
+  GridModel m = Sized(6, 5);
+  ASSERT_EQ(m.SetBorders(4, 3, 2, 1, 0x123456, 2, 3, 4, 5, 1, 6), S_OK);  // corners in any order
+  struct Case {
+    long r, c;
+    int left, top, right, bottom;
+  } cases[] = {
+      {2, 1, 2, 3, 1, 6}, {2, 2, 0, 3, 1, 6}, {2, 3, 0, 3, 4, 6},  // top row
+      {3, 1, 2, 0, 1, 6}, {3, 2, 0, 0, 1, 6}, {3, 3, 0, 0, 4, 6},  // middle row
+      {4, 1, 2, 0, 1, 5}, {4, 2, 0, 0, 1, 5}, {4, 3, 0, 0, 4, 5},  // bottom row
+      {1, 1, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {2, 4, 0, 0, 0, 0}, {5, 2, 0, 0, 0, 0},  // outside
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "cell " << k.r << "," << k.c);
+    const CellStyle& s = m.Style(k.r, k.c);
+    EXPECT_EQ(s.border_left, k.left);
+    EXPECT_EQ(s.border_top, k.top);
+    EXPECT_EQ(s.border_right, k.right);
+    EXPECT_EQ(s.border_bottom, k.bottom);
+    EXPECT_EQ(s.Plain(), k.left + k.top + k.right + k.bottom == 0);
+  }
+  EXPECT_EQ(m.Style(3, 2).border_color, 0x123456u);
+  // Only the outer lines change; the inner ones stay as they were.
+  ASSERT_EQ(m.SetBorders(2, 1, 4, 3, 0, 0, 0, 0, 0, -1, -1), S_OK);
+  EXPECT_EQ(m.Style(2, 1).border_left, 0);
+  EXPECT_EQ(m.Style(2, 1).border_top, 0);
+  EXPECT_EQ(m.Style(2, 1).border_right, 1);
+  EXPECT_EQ(m.Style(2, 1).border_bottom, 6);
+  EXPECT_EQ(m.Style(4, 3).border_bottom, 0);
+  // No inner lines: the whole range is plain again.
+  ASSERT_EQ(m.SetBorders(2, 1, 4, 3, 0, 0, 0, 0, 0, 0, 0), S_OK);
+  for (long r = 2; r <= 4; ++r)
+    for (long c = 1; c <= 3; ++c) EXPECT_TRUE(m.Style(r, c).Plain()) << r << "," << c;
+  // Refused: a range out of bounds, a width above the widest line; nothing changes.
+  EXPECT_EQ(m.SetBorders(2, 1, 6, 3, 0, 2, 2, 2, 2, 0, 0), E_INVALIDARG);
+  EXPECT_EQ(m.SetBorders(2, 1, 4, 3, 0, 2, 2, kMaxBorderWidth + 1, 2, 0, 0), E_INVALIDARG);
+  EXPECT_TRUE(m.Style(2, 1).Plain());
+  // Rows carry their cells' lines when rows go in above them.
+  ASSERT_EQ(m.SetBorders(1, 1, 1, 1, 0, 2, 2, 2, 2, 0, 0), S_OK);
+  ASSERT_EQ(m.AddItem(L"", 1), S_OK);
+  EXPECT_TRUE(m.Style(1, 1).Plain());
+  EXPECT_EQ(m.Style(2, 1).border_top, 2);
+}
