@@ -353,7 +353,7 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
   if (done == n && n > 0) goalsChanged = true;
   znq_shared_array<CZNQString> features;
   if (list->GetSelectedProjectGoals(features) != 0) return;
-  if (!features.empty()) list->RemoveProjectGoals(features);  // the compare session's rows
+  if (!features.empty()) RemoveSelectedCompareFeatures(features);
   auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   if (!summaries) return;
   const std::size_t m = summaries->size();
@@ -645,7 +645,9 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
   // A characterization sets its arms' quantities beyond the ranges a plain study allows and
   // compares its arms; any other mode starts its rows afresh.
   if (mode == modeCharacterization) {
+    // Its features are chosen afresh for the arms.
     RefreshCompareSession();
+    RemoveAllCompareFeatures();
     m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
   } else {
     m_table.ResetScenarios();
