@@ -485,9 +485,8 @@ bool CParametricStudyDlg::CanStartRun() {
   }
   // A study never bound to a product core has no project to check and runs as it is.
   if (!m_app) return true;
-  AttachHostProject();
+  ActivateHostProject();
   if (!m_hostDocument || !m_hostProject) return false;
-  m_hostDocument->ActivateProject(m_hostProject, 0);
   if (!m_hostProject->PrepareRun(0, 0, 0, false, false, false)) return false;
   const auto manager = m_hostDocument->Manager();
   return manager && manager->Refresh() == 0;

@@ -184,6 +184,11 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostConfiguration = m_hostCore.GetConfiguration();
 }
 
+void CParametricStudyDlg::ActivateHostProject() {
+  AttachHostProject();
+  if (m_hostDocument && m_hostProject) m_hostDocument->ActivateProject(m_hostProject, 0);
+}
+
 void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {
   m_calibrationRows.reset();
   m_calibrationSetup = setup;

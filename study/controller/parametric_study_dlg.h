@@ -125,6 +125,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Attaches the host document, configuration and project when all three exist and none is
   /// attached yet; reads the host's run-refusal flag at the same time.
   void AttachHostProject();
+  /// The host project attached when needed and made the host document's active project.
+  void ActivateHostProject();
   std::shared_ptr<platform::core::IZNQGUIProject> GetHostProject() const { return m_hostProject; }
   std::shared_ptr<platform::core::IZNQDocument> GetHostDocument() const { return m_hostDocument; }
 
