@@ -368,7 +368,7 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// The included features (goals feature aside) as rows under the output tab's goals, the
   /// last one selected; then the compare panel compares (also without a goal list).
   void UpdateCompareFeatureRows();
-  /// The goals feature takes part exactly when the study has a goal; the compare panel
+  /// The goals feature is compared exactly when the study has a goal; the compare panel
   /// compares again when that changed it and a view is attached.
   void UpdateGoalsFeature();
   /// Takes features out of the comparison (every one, or those with these display names) and

@@ -98,7 +98,7 @@ void CScenario::SetRsmSource(const std::shared_ptr<rsm::IRsmResultSource>& sourc
   if (!source || name.IsEmpty() || values.empty() || !rsmValues) return;
   const auto request = source->MakeRequest(name, values);
   if (!request) return;
-  // Evaluated on copies and taken over only whole: a request that fails part way through
+  // Evaluated on copies and taken over only whole: a request that fails midway
   // leaves no value of this run beside values of an earlier one.
   rsm::CRsmValueList trial;
   for (const auto& value : rsmValues->values)
