@@ -44,7 +44,7 @@ bool Save(Study& study, CZNQProjectSettings& root) {
   for (const auto& item : loaded.summaryItems)
     if (item) table.AddSummaryItem(item);
   if (loaded.scenarioCriteria) table.SetTargetGoal(loaded.scenarioCriteria);
-  table.InstallRsmParameters(loaded.rsmParameters);
+  table.SetCharacterizationData(loaded.rsmParameters);
   for (const auto& s : study.scenarios) table.AddScenario(s, true);
   if (loaded.responseSurface)
     table.SetResponseSurface(fmu::proj::LoadEnthalpyRsms(study.loader, *loaded.responseSurface));

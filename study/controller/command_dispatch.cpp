@@ -353,7 +353,7 @@ void CParametricStudyDlg::RemoveSelectedOutputRows() {
   if (done == n && n > 0) goalsChanged = true;
   znq_shared_array<CZNQString> features;
   if (list->GetSelectedProjectGoals(features) != 0) return;
-  if (!features.empty()) list->RemoveProjectGoals(features);  // the compare session's rows
+  if (!features.empty()) RemoveSelectedCompareFeatures(features);
   auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   if (!summaries) return;
   const std::size_t m = summaries->size();
@@ -485,9 +485,8 @@ bool CParametricStudyDlg::CanStartRun() {
   }
   // A study never bound to a product core has no project to check and runs as it is.
   if (!m_app) return true;
-  AttachHostProject();
+  ActivateHostProject();
   if (!m_hostDocument || !m_hostProject) return false;
-  m_hostDocument->ActivateProject(m_hostProject, 0);
   if (!m_hostProject->PrepareRun(0, 0, 0, false, false, false)) return false;
   const auto manager = m_hostDocument->Manager();
   return manager && manager->Refresh() == 0;
@@ -645,7 +644,9 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
   // A characterization sets its arms' quantities beyond the ranges a plain study allows and
   // compares its arms; any other mode starts its rows afresh.
   if (mode == modeCharacterization) {
+    // Its features are chosen afresh for the arms.
     RefreshCompareSession();
+    RemoveAllCompareFeatures();
     m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
   } else {
     m_table.ResetScenarios();

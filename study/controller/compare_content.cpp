@@ -1,6 +1,8 @@
 // The controller's side of the compare session: made from the host project's factory, given
 // the study folder, restored from it after a load, and kept in step with the scenario rows.
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <cstdint>
 #include <cwchar>
 #include <unordered_map>
@@ -65,6 +67,7 @@ boost::shared_ptr<IZNQCompareSession> CParametricStudyDlg::GetCompareSession() {
   if (!panel || !panel->GetCompareFactory()) return {};
   m_compareSession = CreateCompareSession(false);
   if (!m_compareSession) return {};
+  ConnectCompareSignals();
   UpdateCompareContent();
   return m_compareSession;
 }
@@ -279,14 +282,54 @@ void CParametricStudyDlg::InitCompareProjectsTree() {
 
 void CParametricStudyDlg::UpdateCompareFeatureRows() {
   if (!m_compareSession || !m_view) return;
-  IZNQParametricStudyGoalList* list = m_view->GetGoalList();
-  if (!list) return;
-  list->RemoveAllProjectGoals();
-  znq_shared_array<VaristadCompareFeature> rows;
-  for (const auto& feature : CompareFeatureWalk())
-    if (feature->IsIncluded()) rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
-  if (!rows.empty() && list->AddProjectGoals(rows) == 0)
-    list->SelectProjectGoals(znq_shared_array<CZNQString>{rows.back().name});
+  if (IZNQParametricStudyGoalList* list = m_view->GetGoalList()) {
+    list->RemoveAllProjectGoals();
+    znq_shared_array<VaristadCompareFeature> rows;
+    for (const auto& feature : CompareFeatureWalk())
+      if (feature->IsIncluded()) rows.push_back({CZNQString(feature->GetDisplayName()), !feature->IsMissing()});
+    if (!rows.empty() && list->AddProjectGoals(rows) == 0)
+      list->SelectProjectGoals(znq_shared_array<CZNQString>{rows.back().name});
+  }
+  RunCompare();
+}
+
+void CParametricStudyDlg::RunCompare() {
+  IZNQParametricStudyCompareTab* tabs = m_view ? m_view->GetCompareTabs() : nullptr;
+  if (IZNQParametricStudyCompareDefinition* frame = tabs ? tabs->GetFrame() : nullptr) frame->Compare();
+}
+
+void CParametricStudyDlg::UpdateGoalsFeature() {
+  if (!m_compareSession) return;
+  const auto goals = m_compareSession->GetFeatures(IZNQCompareSession::kGoalsFeature);
+  if (goals.empty() || !goals.front()) return;
+  const auto& feature = goals.front();
+  const bool before = feature->IsIncluded();
+  feature->SetIncluded(m_definition.GetGoalCount() > 0);
+  const bool after = feature->IsIncluded();
+  if (before != after && m_view) RunCompare();
+}
+
+void CParametricStudyDlg::RemoveCompareFeatures(bool all, const znq_shared_array<CZNQString>& names) {
+  if (!m_compareSession) return;
+  znq_shared_array<CZNQString> removed;
+  std::optional<CZNQString> select;
+  for (const auto& feature : CompareFeatureWalk()) {
+    const CZNQString name(feature->GetDisplayName());
+    if (all) {
+      removed.push_back(name);
+      feature->SetIncluded(false);
+    } else if (std::find(names.begin(), names.end(), name) != names.end()) {
+      feature->SetIncluded(false);
+    } else if (feature->IsIncluded()) {
+      select = name;  // the last one that stays
+    }
+  }
+  if (!m_view) return;
+  if (IZNQParametricStudyGoalList* list = m_view->GetGoalList()) {
+    list->RemoveProjectGoals(all ? removed : names);
+    if (select) list->SelectProjectGoals(znq_shared_array<CZNQString>{*select});
+  }
+  RunCompare();
 }
 
 void CParametricStudyDlg::SetCompareFolder() {

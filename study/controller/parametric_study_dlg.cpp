@@ -63,6 +63,8 @@ struct CParametricStudyDlg::Signals {
   std::vector<boost::signals2::scoped_connection> hostConnections;
   // The status line's connections to the study and the table, made when a view attaches.
   std::vector<boost::signals2::scoped_connection> viewConnections;
+  // The compare session's connections to the table and the study, made with the session.
+  std::vector<boost::signals2::scoped_connection> compareConnections;
 };
 
 CParametricStudyDlg::CParametricStudyDlg()
@@ -91,6 +93,20 @@ CParametricStudyDlg::CParametricStudyDlg()
   m_runner = std::make_unique<CStudyRunner>(*this);
 }
 
+void CParametricStudyDlg::ConnectCompareSignals() {
+  auto& kept = m_signals->compareConnections;
+  const auto content = [this](int) { UpdateCompareContent(); };
+  kept.emplace_back(m_table.ConnectScenarioEdited([this](int row) {
+    if (m_table.GetScenario(row)) UpdateCompareContent();
+  }));
+  kept.emplace_back(m_table.ConnectScenarioAdded(content));
+  kept.emplace_back(m_table.ConnectScenarioInserted(content));
+  kept.emplace_back(m_table.ConnectScenarioRemoved(content));
+  kept.emplace_back(m_table.ConnectScenarioChanged([](int) {}));
+  kept.emplace_back(m_definition.ConnectOutputsAdded([this] { UpdateGoalsFeature(); }));
+  kept.emplace_back(m_definition.ConnectOutputsRemoved([this] { UpdateGoalsFeature(); }));
+}
+
 CParametricStudyDlg::~CParametricStudyDlg() {
   m_signals->viewConnections.clear();  // no status refresh from a study being taken apart
   m_runner.reset();
@@ -101,6 +117,7 @@ CParametricStudyDlg::~CParametricStudyDlg() {
   Trace("compare");
   // The comparer lets go of every scenario of this study before the session goes.
   ForgetCompareScenario(nullptr);
+  m_signals->compareConnections.clear();
   Trace("host");
   m_hostUiObject.reset();
   m_hostProject.reset();
@@ -165,6 +182,11 @@ void CParametricStudyDlg::AttachHostProject() {
   m_hostDocument = m_hostCore.GetDocument();
   m_hostProject = m_hostCore.GetHostProject();
   m_hostConfiguration = m_hostCore.GetConfiguration();
+}
+
+void CParametricStudyDlg::ActivateHostProject() {
+  AttachHostProject();
+  if (m_hostDocument && m_hostProject) m_hostDocument->ActivateProject(m_hostProject, 0);
 }
 
 void CParametricStudyDlg::SetCalibrationSetup(ICalibrationSetup* setup) {

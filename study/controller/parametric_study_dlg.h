@@ -125,6 +125,8 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// Attaches the host document, configuration and project when all three exist and none is
   /// attached yet; reads the host's run-refusal flag at the same time.
   void AttachHostProject();
+  /// The host project attached when needed and made the host document's active project.
+  void ActivateHostProject();
   std::shared_ptr<platform::core::IZNQGUIProject> GetHostProject() const { return m_hostProject; }
   std::shared_ptr<platform::core::IZNQDocument> GetHostDocument() const { return m_hostDocument; }
 
@@ -364,8 +366,18 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   /// order of first appearance, and the identities of the scenarios with each value.
   ComparePSDefinition BuildCompareProjectsTree();
   /// The included features (goals feature aside) as rows under the output tab's goals, the
-  /// last one selected.
+  /// last one selected; then the compare panel compares (also without a goal list).
   void UpdateCompareFeatureRows();
+  /// The goals feature is compared exactly when the study has a goal; the compare panel
+  /// compares again when that changed it and a view is attached.
+  void UpdateGoalsFeature();
+  /// Takes features out of the comparison (every one, or those with these display names) and
+  /// their rows out of the output tab; the last included feature that stays is selected there.
+  void RemoveCompareFeatures(bool all, const znq_shared_array<CZNQString>& names);
+  /// The output tab's remove command: the features of the selected rows.
+  void RemoveSelectedCompareFeatures(const znq_shared_array<CZNQString>& names) { RemoveCompareFeatures(false, names); }
+  /// A study-mode change: every feature.
+  void RemoveAllCompareFeatures() { RemoveCompareFeatures(true, {}); }
   /// Gives the session the study folder (made when missing) and stores its state there.
   void SetCompareFolder();
   /// Just before a run: the session is made when there is none; every row the run calculates
@@ -568,6 +580,12 @@ class CParametricStudyDlg : public IZNQParametricStudyDlg,
   boost::shared_ptr<IZNQCompareSession> CreateCompareSession(bool fresh);
   /// Every feature of kinds 1 to 20 but the goals feature, kind by kind in the session's order.
   std::vector<boost::shared_ptr<IZNQCompareFeature>> CompareFeatureWalk();
+  /// The view's compare panel compares; nothing without a view, its compare tabs or the panel.
+  void RunCompare();
+  /// The session's seven connections, kept for the controller's lifetime: a scenario row
+  /// edited (when the row holds a scenario), added, inserted or removed hands the content over
+  /// again; a row changed does nothing; an output added or removed updates the goals feature.
+  void ConnectCompareSignals();
   /// The scenario's result-summary values that the results hold, read through the product's
   /// post-processor; the listeners are told the results changed.
   void ReadScenarioSummary(CScenario& scenario, platform::core::IZNQResults& results);

@@ -361,7 +361,7 @@ void CStudyRunner::OnScenarioFinished(int row) {
 }
 
 void CStudyRunner::UpdateResults() {
-  m_study.AttachHostProject();
+  m_study.ActivateHostProject();
   if (!m_study.GetHostProject()) return;
   const auto base = m_study.GetScenarioTable().NewScenario();
   if (base) SendScenarioParameters(base, nullptr, true, 1);

@@ -160,13 +160,11 @@ bool CStudyRunner::ReadScenarioResults(const ScenarioPtr& scenario, std::wstring
     std::vector<CZNQString> names;
     GetCharacterizationArms(reference, names);
     scenario->SetArmResults(records);
-    // A characterization derives the scenario's response-surface values from its arms.
-    if (!reference.IsEmpty() && !names.empty()) {
-      std::string failure;
-      if (!rsm::adapters::EvaluateRsmValues(*scenario, records, reference, names, &failure))
-        platform::WriteProductLog(
-            1, L"CParametricStudyDlg::ReadScenarioResults: " + platform::FromUtf8(failure));
-    }
+    // The arms are the source of the scenario's response-surface values; a characterization
+    // (a reference arm and flow arms) derives the values from them.
+    std::string failure;
+    if (!rsm::adapters::EvaluateRsmValues(*scenario, records, reference, names, &failure))
+      platform::WriteProductLog(1, L"CParametricStudyDlg::ReadScenarioResults: " + platform::FromUtf8(failure));
   }
   ReadArmsIntoTable(CZNQString(path), m_study.GetScenarioTable());
   return true;

@@ -202,7 +202,10 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     if (loader.GetStudyOptions(options)) SetStudyOptions(options);
   } else if (m_mode == modeCharacterization) {
     m_table.ResetScenarios();
+    m_table.SetCharacterizationData(loaded.rsmParameters);
   }
+  // A list an earlier characterization left in the table does not belong to this study.
+  if (m_mode != modeCharacterization && !m_table.GetRsmParameters().parameters.empty()) m_table.ClearRsmParameters();
 
   for (const auto& p : loaded.tableParameters)
     if (p) m_table.AddParameter(p);
@@ -222,7 +225,6 @@ bool CParametricStudyDlg::ApplySettingsTree(const CZNQProjectSettings& root, std
     m_table.SetTargetGoal(loaded.scenarioCriteria);
   else if (m_mode == modeGoalOptimization && m_table.GetGoalCount() == 1)
     m_table.SetTargetGoal(m_table.GetGoal(0));
-  m_table.InstallRsmParameters(loaded.rsmParameters);
   for (const auto& s : scenarios) {
     // A stored row is never calculating: one read as running or stopping (written by another
     // program, or edited) would hold its solver place for ever and the run would never end; an

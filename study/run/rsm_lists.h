@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <boost/optional.hpp>
@@ -29,6 +30,16 @@ class IRsmResultRequest {
   virtual double GetQuantity(const CZNQString& arm, ZNQ_RsmFeature kind) const = 0;
   virtual double GetNetHeatFlow() const = 0;
   virtual double GetHeatInput() const = 0;
+};
+
+/// What a scenario's response-surface values are evaluated from (the solved arms of its run):
+/// for a reference arm and the arms of the through flow, the run's request. Making the request,
+/// or asking it, throws when the results cannot answer for those arms.
+class IRsmResultSource {
+ public:
+  virtual ~IRsmResultSource() = default;
+  virtual std::unique_ptr<IRsmResultRequest> MakeRequest(const CZNQString& reference,
+                                                         const std::vector<CZNQString>& arms) const = 0;
 };
 
 /// One scenario's values, one per response-surface parameter at the time it was made.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <boost/make_shared.hpp>
+
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
@@ -88,6 +90,25 @@ void CScenario::SetCriteriaValue(const boost::shared_ptr<CGoalValue>& value) {
 void CScenario::SetRsmValues(const std::vector<boost::shared_ptr<rsm::CRsmValue>>& values) {
   if (!rsmValues || &values == &rsmValues->values) return;
   rsmValues->values = values;
+}
+
+void CScenario::SetRsmSource(const std::shared_ptr<rsm::IRsmResultSource>& source, const CZNQString& name,
+                             const std::vector<CZNQString>& values) {
+  rsmSource = source;
+  if (!source || name.IsEmpty() || values.empty() || !rsmValues) return;
+  const auto request = source->MakeRequest(name, values);
+  if (!request) return;
+  // Evaluated on copies and taken over only whole: a request that fails midway
+  // leaves no value of this run beside values of an earlier one.
+  rsm::CRsmValueList trial;
+  for (const auto& value : rsmValues->values)
+    trial.values.push_back(value ? boost::make_shared<rsm::CRsmValue>(*value) : nullptr);
+  trial.Evaluate(*request);
+  for (std::size_t k = 0; k < trial.values.size(); ++k)
+    if (const auto& value = rsmValues->values[k]) {
+      value->value = trial.values[k]->value;
+      value->state = trial.values[k]->state;
+    }
 }
 
 void CScenario::SetStatus(int newStatus) {

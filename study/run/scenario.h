@@ -95,6 +95,12 @@ class CScenario {
   boost::shared_ptr<CGoalValue> GetCriteriaValue() const { return criteriaValue; }
   /// Replaces the contents of the point's value list (the list object stays).
   void SetRsmValues(const std::vector<boost::shared_ptr<rsm::CRsmValue>>& values);
+  /// Keeps source as the one the values were last evaluated from; then, with a name (the
+  /// reference arm) and values (the through-flow arms), evaluates the point's value list from
+  /// the source's request for them. All or nothing: when the request throws, no value changes
+  /// and the error goes on to the caller.
+  void SetRsmSource(const std::shared_ptr<rsm::IRsmResultSource>& source, const CZNQString& name,
+                    const std::vector<CZNQString>& values);
 
   /// Empties the status text, stores status; 2 and 4 clear modified.
   void SetStatus(int newStatus);
@@ -161,7 +167,7 @@ class CScenario {
   std::shared_ptr<void> controllerObject;
   std::shared_ptr<void> runJob;
   boost::shared_ptr<CProjectFiles> projectFiles;
-  std::shared_ptr<void> rsmSource;
+  std::shared_ptr<rsm::IRsmResultSource> rsmSource;
   std::shared_ptr<void> configuration;          // the host configuration made for its geometry
   boost::shared_ptr<MorVANT::Data> armResults;  // the solved 1D records of its last import
   bool modified = false;

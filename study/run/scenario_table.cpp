@@ -391,7 +391,7 @@ void CScenarioTable::ClearRsmParameters() {
   for (auto& s : m_scenarios) s->SetRsmValues({});
 }
 
-void CScenarioTable::InstallRsmParameters(
+void CScenarioTable::SetCharacterizationData(
     const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters) {
   if (parameters.empty()) return ClearRsmParameters();
   auto list = boost::make_shared<rsm::CRsmParameterList>();

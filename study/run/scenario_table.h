@@ -166,9 +166,10 @@ class CScenarioTable {
   void SetRsmParameters(const boost::shared_ptr<rsm::CRsmParameterList>& list);
   /// On the view's acceptance empties the list and every row's values.
   void ClearRsmParameters();
-  /// A loaded study's list: SetRsmParameters with a list of these, or ClearRsmParameters when
-  /// there are none. Called before the loaded rows are added, whose values were read against it.
-  void InstallRsmParameters(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters);
+  /// A loaded characterization's response-surface data (its parameter list) kept and handed to
+  /// the view: SetRsmParameters with a list of these, or ClearRsmParameters when there are none.
+  /// Called before the loaded rows are added, whose values were read against it.
+  void SetCharacterizationData(const std::vector<boost::shared_ptr<rsm::CRsmParameter>>& parameters);
   /// The list's heat-balance check over the solved values of every row.
   bool HasHeatFlowImbalance() const;
   /// Each parameter's observed range over the solved values of every row.

@@ -9,7 +9,11 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "controller_fixture.h"
@@ -191,7 +195,12 @@ TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacteri
     if (c.mode == modeCharacterization) continue;
     EXPECT_EQ(Holds(calls, "Session.SetProjectList(7,0)"), c.handedOver);
     if (!c.handedOver) {
-      EXPECT_TRUE(calls.empty());
+      // Only the goals feature follows the goals the load brought back.
+      std::vector<std::string> others;
+      std::copy_if(calls.begin(), calls.end(), std::back_inserter(others), [](const std::string& call) {
+        return call != "Session.GetFeatures(13)" && call.rfind("Feature.SetIncluded(goals,", 0) != 0;
+      });
+      EXPECT_TRUE(others.empty()) << ::testing::PrintToString(others);
     }
   }
   Close();
@@ -723,4 +732,205 @@ TEST_F(CompareParameterGridTest, TheGridIsFilledInOrderAndWithoutOneNothingIsHan
   EXPECT_TRUE(HoldsStart(calls, "GoalPlot.SetGoalNames("));
   EXPECT_EQ(comparer->ParameterGrid(), before);
   Close();
+}
+
+namespace {
+
+/// A study on the stand-in host with a compare panel, over a project with a scene, a cut plot,
+/// the goals, a goal plot and a results export, every one of them compared at first.
+class CompareFeaturesTest : public CompareSessionTest {
+ protected:
+  void TearDown() override {
+    Close();  // before the panel goes
+    CompareSessionTest::TearDown();
+  }
+  CParametricStudyDlg* OpenComparing() {
+    comparer->SetProjectFeatures({{L"scene", 2, L"Scene 1"},
+                                  {L"cut", 3, L"Cut Plot 1"},
+                                  {L"goals", 13, L"Goals"},
+                                  {L"goal-plot", 12, L"Goal Plot 1"},
+                                  {L"results-export", 16, L"Export Results 1"}});
+    app->document = document;
+    panel.emplace();  // a fresh panel for each study
+    EXPECT_EQ(ZNQ_UI::DisplayParametricStudyDlg(app, L"Fins", container), 0);
+    auto* study = dynamic_cast<CParametricStudyDlg*>(container->kept.get());
+    study->SetUI(&*panel);
+    WithSolvedFirstRow(*study, host);
+    const auto session = study->GetCompareSession();
+    EXPECT_TRUE(session);
+    // The comparer keeps one session per project: an earlier study's choice is undone.
+    if (session)
+      for (const auto& feature : session->GetAllFeatures()) feature->SetIncluded(true);
+    return study;
+  }
+  int Compares() const {
+    return static_cast<int>(std::count(panel->compare.calls.begin(), panel->compare.calls.end(), "Compare"));
+  }
+  /// Every feature of the study's session by display name: whether it is compared.
+  std::map<std::wstring, bool> Included(CParametricStudyDlg& study) {
+    std::map<std::wstring, bool> out;
+    for (const auto& feature : study.GetCompareSession()->GetAllFeatures())
+      out[feature->GetDisplayName()] = feature->IsIncluded();
+    return out;
+  }
+  static std::vector<std::wstring> RowNames(const CHeadlessGoalList& list) {
+    std::vector<std::wstring> names;
+    for (const auto& row : list.features) names.push_back(row.name.str());
+    return names;
+  }
+
+  std::optional<ViewWithCompare> panel;
+};
+
+}  // namespace
+
+// The goals feature is compared exactly while the study has a goal, and the panel compares
+// again only when that changed it and a panel is attached.
+TEST_F(CompareFeaturesTest, TheGoalsFeatureIsComparedExactlyWhileTheStudyHasAGoal) {
+  CParametricStudyDlg* study = OpenComparing();
+  auto& definition = study->GetStudyDefinition();
+  ASSERT_EQ(definition.GetGoalCount(), 1);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool included;
+    int compares;
+  };
+  const Step steps[] = {
+      {"the last goal removed", [&] { definition.RemoveGoal(0); }, false, 1},
+      {"a first goal added", [&] { definition.AddGoal(Goal(L"Tmin")); }, true, 1},
+      {"a second goal added", [&] { definition.AddGoal(Goal(L"Tavg")); }, true, 0},
+      {"one of two removed", [&] { definition.RemoveGoal(1); }, true, 0},
+      {"the last removed again", [&] { definition.RemoveGoal(0); }, false, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    panel->compare.calls.clear();
+    step.act();
+    EXPECT_EQ(Included(*study)[L"Goals"], step.included);
+    EXPECT_EQ(Compares(), step.compares);
+  }
+  // Without a panel the comparer's state follows all the same; nothing compares.
+  for (const auto& feature : study->GetCompareSession()->GetFeatures(13)) feature->SetIncluded(true);
+  study->ReleaseUI();
+  panel->compare.calls.clear();
+  study->UpdateGoalsFeature();
+  EXPECT_FALSE(Included(*study)[L"Goals"]);
+  EXPECT_EQ(Compares(), 0);
+}
+
+// The session listens to the table and the study: a row edited (when it holds a scenario),
+// added, inserted or removed hands the rows over again; a row redrawn does not; an output added
+// or removed sets the goals feature.
+TEST_F(CompareFeaturesTest, TheTablesRowChangesHandTheRowsOverAndTheOutputsSetTheGoalsFeature) {
+  CParametricStudyDlg* study = OpenComparing();
+  CScenarioTable& table = study->GetScenarioTable();
+  auto& definition = study->GetStudyDefinition();
+  ASSERT_EQ(table.GetScenarioCount(), 2);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool handedOver;
+    const char* goalsIncluded;  // the goals feature's call, none when null
+  };
+  const Case cases[] = {
+      {"a row edited", [&] { table.NotifyScenarioEdited(0); }, true, nullptr},
+      {"an edit of a row that does not exist", [&] { table.NotifyScenarioEdited(7); }, false, nullptr},
+      {"a row added", [&] { table.AddScenario(table.NewScenario()); }, true, nullptr},
+      {"a row inserted", [&] { table.InsertScenario(0, table.NewScenario()); }, true, nullptr},
+      {"a row removed", [&] { table.RemoveScenario(table.GetScenarioCount() - 1, false); }, true, nullptr},
+      {"a row redrawn", [&] { table.UpdateScenarioRow(0); }, false, nullptr},
+      {"an output removed", [&] { definition.RemoveGoal(0); }, false, "Feature.SetIncluded(goals,false)"},
+      {"an output added", [&] { definition.AddGoal(Goal(L"Tmin")); }, false, "Feature.SetIncluded(goals,true)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t from = Calls().size();
+    c.act();
+    const auto calls = Since(from);
+    EXPECT_EQ(Holds(calls, "Session.SetProjectList(7,0)"), c.handedOver);
+    EXPECT_EQ(HoldsStart(calls, "Feature.SetIncluded(goals,"), c.goalsIncluded != nullptr);
+    if (c.goalsIncluded) {
+      EXPECT_TRUE(Holds(calls, c.goalsIncluded));
+    }
+  }
+}
+
+// The output tab's remove command takes the features of the selected rows out of the
+// comparison and their rows out of the list; the last compared feature that stays (in kind
+// order) is selected, none when none stays; the panel compares once.
+TEST_F(CompareFeaturesTest, RemovingSelectedFeatureRowsSelectsTheLastFeatureThatStays) {
+  CParametricStudyDlg* study = OpenComparing();
+  struct Case {
+    std::set<std::wstring> selected;
+    std::vector<std::wstring> rowsLeft;
+    std::set<std::wstring> selectedAfter;
+  };
+  const Case cases[] = {
+      {{L"Goal Plot 1", L"Export Results 1"}, {L"Scene 1", L"Cut Plot 1"}, {L"Cut Plot 1"}},
+      {{L"Scene 1"}, {L"Cut Plot 1", L"Goal Plot 1", L"Export Results 1"}, {L"Export Results 1"}},
+      {{L"Scene 1", L"Cut Plot 1", L"Goal Plot 1", L"Export Results 1"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(*c.selected.begin()) + " and " + std::to_string(c.selected.size() - 1) + " more");
+    for (const auto& feature : study->GetCompareSession()->GetAllFeatures()) feature->SetIncluded(true);
+    study->UpdateCompareFeatureRows();
+    ASSERT_EQ(RowNames(panel->output),
+              (std::vector<std::wstring>{L"Scene 1", L"Cut Plot 1", L"Goal Plot 1", L"Export Results 1"}));
+    panel->output.selectedGoals.clear();  // the goal rows stay
+    panel->output.selectedFeatures = c.selected;
+    panel->compare.calls.clear();
+    panel->journal.calls.clear();
+    panel->journal.recording = true;
+    study->OnButton(btnRemoveOutputRows);
+    panel->journal.recording = false;
+    EXPECT_EQ(RowNames(panel->output), c.rowsLeft);
+    EXPECT_EQ(panel->output.selectedFeatures, c.selectedAfter);
+    auto included = Included(*study);
+    for (const wchar_t* name : {L"Scene 1", L"Cut Plot 1", L"Goal Plot 1", L"Export Results 1"})
+      EXPECT_EQ(included[name], c.selected.count(name) == 0) << platform::ToUtf8(std::wstring(name));
+    EXPECT_TRUE(included[L"Goals"]) << "the goals feature is not one of the rows";
+    EXPECT_EQ(Compares(), 1);
+    // The rows go before the one that stays is selected.
+    const auto& calls = panel->journal.calls;
+    const auto removed = std::find_if(calls.begin(), calls.end(),
+                                      [](const std::string& call) { return call.rfind("output.RemoveProjectGoals", 0) == 0; });
+    ASSERT_NE(removed, calls.end());
+    const bool selects = std::any_of(removed, calls.end(), [](const std::string& call) {
+      return call.rfind("output.SelectProjectGoals", 0) == 0;
+    });
+    EXPECT_EQ(selects, !c.selectedAfter.empty());
+  }
+}
+
+// A change to a characterization takes every feature out of the comparison and every feature
+// row out of the output tab; another mode keeps them. Without a panel the comparer's state
+// changes all the same.
+TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison) {
+  for (const VaristadMode mode : {modeDesignOfExperiments, modeCharacterization}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    CParametricStudyDlg* study = OpenComparing();
+    study->UpdateCompareFeatureRows();
+    ASSERT_EQ(panel->output.features.size(), 4u);
+    panel->policy.AnswerAll(-1, mbrYes);
+    study->SetStudyMode(mode);
+    ASSERT_EQ(study->GetStudyMode(), mode);
+    const bool kept = mode != modeCharacterization;
+    EXPECT_EQ(panel->output.features.size(), kept ? 4u : 0u);
+    for (const auto& [name, included] : Included(*study)) {
+      if (name != L"Goals") {
+        EXPECT_EQ(included, kept) << platform::ToUtf8(name);
+      }
+    }
+    Close();
+  }
+  CParametricStudyDlg* study = OpenComparing();
+  study->UpdateCompareFeatureRows();
+  study->ReleaseUI();
+  panel->compare.calls.clear();
+  study->RemoveAllCompareFeatures();
+  for (const auto& [name, included] : Included(*study))
+    EXPECT_EQ(included, name == L"Goals") << platform::ToUtf8(name) << ": only the goals feature stays, with the goal";
+  EXPECT_EQ(panel->output.features.size(), 4u) << "no panel, no rows touched";
+  EXPECT_EQ(Compares(), 0);
 }

@@ -25,6 +25,16 @@ std::vector<std::wstring> ColumnNames(const CHeadlessScenarioTable& table) {
   return names;
 }
 
+/// The study of `WhatIf2x3` made a characterization, the one mode with response-surface data,
+/// with six rows of its own.
+void CharacterizationOf2x3(StudyOnHeadlessView& s) {
+  s.WhatIf2x3();
+  s.view.policy.AnswerAll(-1, mbrYes);
+  s.study->SetStudyMode(modeCharacterization);
+  ASSERT_EQ(s.study->GetStudyMode(), modeCharacterization);
+  while (s.table().GetScenarioCount() < 6) s.table().AddScenario(s.table().NewScenario());
+}
+
 }  // namespace
 
 TEST(DefinitionOnPanel, WithoutAPanelNothingChangesAndNothingIsSignalled) {
@@ -143,7 +153,7 @@ TEST(TableOnPanel, ParetoFilterAndRedrawReachThePanelWithItsAnswers) {
 
 TEST(TableOnPanel, StudyFileKeepsTheResponseSurfaceParametersAndTheRowsValues) {
   StudyOnHeadlessView s;
-  s.WhatIf2x3();
+  ASSERT_NO_FATAL_FAILURE(CharacterizationOf2x3(s));
   s.table().SetRsmParameters(RsmList({{L"P", 1}, {L"Q", 2}, {L"", 5}}));
   for (int r = 0; r < s.table().GetScenarioCount(); ++r) {
     auto& values = s.table().GetScenario(r)->rsmValues->values;
@@ -180,7 +190,7 @@ TEST(TableOnPanel, StudyFileKeepsTheResponseSurfaceParametersAndTheRowsValues) {
 
 TEST(TableOnPanel, ResponseSurfaceValuesReachThePanelAndTheStudyFileKeepsTheSurface) {
   StudyOnHeadlessView s;
-  s.WhatIf2x3();
+  ASSERT_NO_FATAL_FAILURE(CharacterizationOf2x3(s));
   s.table().SetRsmParameters(RsmList({{L"P", 1}, {L"Q", 2}, {L"", 4}}));
   auto surface = boost::make_shared<fmu::proj::ResponseSurface>();
   surface->netHeatFlowText = "model";
@@ -215,4 +225,38 @@ TEST(TableOnPanel, ASurfaceOutlivingItsTableDoesNotCallIntoIt) {
   }
   surface->SetErrors({1.0});  // the table is gone: nothing is called
   EXPECT_FALSE(surface->changeCallback);
+}
+
+// A load hands the saved response-surface parameter list to the table (and its columns to the
+// panel) in a characterization only; in another mode a list the table still held goes.
+TEST(TableOnPanel, OnlyALoadedCharacterizationHandsItsResponseSurfaceDataToTheTable) {
+  struct Case {
+    VaristadMode mode;
+    std::vector<std::wstring> loaded;
+  };
+  for (const Case& c : {Case{modeWhatIf, {}}, Case{modeCharacterization, {L"P", L"Q"}}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    StudyOnHeadlessView saved;
+    saved.WhatIf2x3();
+    if (c.mode != modeWhatIf) {
+      saved.view.policy.AnswerAll(-1, mbrYes);
+      saved.study->SetStudyMode(c.mode);
+      ASSERT_EQ(saved.study->GetStudyMode(), c.mode);
+    }
+    saved.table().SetRsmParameters(RsmList({{L"P", 1}, {L"Q", 2}}));
+    ASSERT_EQ(saved.table().GetRsmParameters().parameters.size(), 2u);
+    znq_shared_array<char> bytes;
+    ASSERT_EQ(saved.study->SaveSettings(bytes), 0);
+
+    // The study it is loaded into holds a list of its own.
+    StudyOnHeadlessView loaded;
+    loaded.table().SetRsmParameters(RsmList({{L"X", 1}}));
+    ASSERT_EQ(ColumnNames(loaded.view.table), std::vector<std::wstring>{L"X"});
+    ASSERT_EQ(loaded.study->LoadSettings(bytes), 0);
+    ASSERT_EQ(loaded.study->GetStudyMode(), c.mode);
+    std::vector<std::wstring> names;
+    for (const auto& p : loaded.table().GetRsmParameters().parameters) names.push_back(p->name.str());
+    EXPECT_EQ(names, c.loaded);
+    EXPECT_EQ(ColumnNames(loaded.view.table), c.loaded);
+  }
 }

@@ -349,8 +349,9 @@ TEST_F(ScenarioProjects, TheComponentsArmsAreGivenOnlyForACompleteCharacterizati
 TEST_F(ScenarioProjects, AfterARunTheHostProjectTakesTheScratchCopyAndIsRefreshed) {
   study->Runner().UpdateResults();
   ASSERT_TRUE(configuring->host);
-  EXPECT_EQ(configuring->host->calls,
-            (std::vector<std::string>{"65", "document 9", "59", "manager 34", "manager 58"}));
+  // The host project is made the document's active one before the base values go to it.
+  EXPECT_EQ(configuring->host->calls, (std::vector<std::string>{"document 9", "65", "document 9", "59",
+                                                                 "manager 34", "manager 58"}));
   // The host project carries the study's base values again.
   double value = 0;
   ASSERT_TRUE(configuring->host->GetModelValue(L"Heatsink.part", L"FinHeight", value));

@@ -9,48 +9,60 @@
 
 namespace rsm::adapters {
 
+namespace {
+
+// One run's request over its solved arms.
+class ArmResultsRequest : public IRsmResultRequest {
+ public:
+  ArmResultsRequest(const boost::shared_ptr<MorVANT::Data>& results, const CZNQString& reference,
+                    const std::vector<CZNQString>& arms)
+      : m_conditions(results, reference, arms) {}
+  double GetQuantity(const CZNQString& arm, ZNQ_RsmFeature kind) const override {
+    switch (kind) {
+      case 1:
+        return m_conditions.DimensionlessMassFlow(arm);
+      case 2:
+        return m_conditions.DimensionlessPressureDrop(arm);
+      default:
+        return m_conditions.DeltaTotalEnthalpy(arm);
+    }
+  }
+  double GetNetHeatFlow() const override { return m_conditions.NetHeatFlow(); }
+  double GetHeatInput() const override { return m_conditions.PositiveHeatFlow(); }
+
+ private:
+  SolvedBondaryConditions m_conditions;
+};
+
+class ArmResultsSource : public IRsmResultSource {
+ public:
+  explicit ArmResultsSource(boost::shared_ptr<MorVANT::Data> results) : m_results(std::move(results)) {}
+  std::unique_ptr<IRsmResultRequest> MakeRequest(const CZNQString& reference,
+                                                 const std::vector<CZNQString>& arms) const override {
+    return std::make_unique<ArmResultsRequest>(m_results, reference, arms);
+  }
+
+ private:
+  boost::shared_ptr<MorVANT::Data> m_results;
+};
+
+}  // namespace
+
+std::shared_ptr<IRsmResultSource> MakeArmResultsSource(const boost::shared_ptr<MorVANT::Data>& results) {
+  return std::make_shared<ArmResultsSource>(results);
+}
+
 bool EvaluateRsmValues(CScenario& scenario, const boost::shared_ptr<MorVANT::Data>& results,
                        const CZNQString& reference, const std::vector<CZNQString>& flowArms,
                        std::string* why) {
-  if (reference.empty() || flowArms.empty() || !scenario.rsmValues) return true;
-  auto& values = scenario.rsmValues->values;
-  std::vector<std::optional<double>> answers(values.size());
   try {
-    const SolvedBondaryConditions conditions(results, reference, flowArms);
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      if (!values[k]) continue;
-      const CZNQString name = values[k]->GetParameterName();
-      switch (values[k]->GetFeatureKind()) {
-        case 1:
-          answers[k] = conditions.DimensionlessMassFlow(name);
-          break;
-        case 2:
-          answers[k] = conditions.DimensionlessPressureDrop(name);
-          break;
-        case 3:
-          answers[k] = conditions.DeltaTotalEnthalpy(name);
-          break;
-        case 4:
-          answers[k] = conditions.NetHeatFlow();
-          break;
-        case 5:
-          answers[k] = conditions.PositiveHeatFlow();
-          break;
-        default:
-          break;
-      }
-    }
+    scenario.SetRsmSource(MakeArmResultsSource(results), reference, flowArms);
   } catch (const std::out_of_range&) {
     if (why) *why = "an arm of the component has no results";
     return false;
   } catch (const std::exception& e) {
     if (why) *why = e.what();
     return false;
-  }
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (!answers[k]) continue;
-    values[k]->value = *answers[k];
-    values[k]->state = 1;
   }
   return true;
 }

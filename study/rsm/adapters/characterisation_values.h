@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,15 @@
 
 namespace rsm::adapters {
 
-/// Writes every value of the scenario's response-surface list by the kind of its parameter:
+/// The solved arms of one run as the source a scenario's response-surface values are evaluated
+/// from (`CScenario::SetRsmSource`).
+std::shared_ptr<IRsmResultSource> MakeArmResultsSource(const boost::shared_ptr<MorVANT::Data>& results);
+
+/// Keeps the run's arms as the scenario's source (`CScenario::SetRsmSource`) and writes every
+/// value of the scenario's response-surface list by the kind of its parameter:
 /// kinds 1 to 3 for the arm named like the parameter, kinds 4 and 5 for the whole component; each
-/// written value is marked solved, a value of another kind is left as it is. Nothing is done (and
-/// true answered) without a reference name or without flow arms. All or nothing: when an arm is
+/// written value is marked solved, a value of another kind is left as it is. Without a reference
+/// name or without flow arms only the source is kept (and true answered). All or nothing: when an arm is
 /// missing or a quantity cannot be computed (a zero area, viscosity or density), no value changes,
 /// the answer is false and why (if given) says what failed.
 bool EvaluateRsmValues(CScenario& scenario, const boost::shared_ptr<MorVANT::Data>& results,

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <limits>
+#include <memory>
+#include <stdexcept>
 
 #include <boost/make_shared.hpp>
 
@@ -247,3 +249,79 @@ TEST(RsmListsTest, TableShowsTheListAndTheStudyFileKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A run's results as a source: records what it was asked for; its request answers like
+/// `Request`, or throws for the arm named `failing`.
+struct Source : rsm::IRsmResultSource {
+  struct Failing : Request {
+    explicit Failing(std::wstring arm) : arm(std::move(arm)) {}
+    double GetQuantity(const CZNQString& name, ZNQ_RsmFeature kind) const override {
+      if (name.str() == arm) throw std::out_of_range("no such arm");
+      return Request::GetQuantity(name, kind);
+    }
+    std::wstring arm;
+  };
+  std::unique_ptr<rsm::IRsmResultRequest> MakeRequest(const CZNQString& reference,
+                                                      const std::vector<CZNQString>& arms) const override {
+    asked.emplace_back(reference, arms);
+    return std::make_unique<Failing>(failing);
+  }
+  std::wstring failing;
+  mutable std::vector<std::pair<CZNQString, std::vector<CZNQString>>> asked;
+};
+
+}  // namespace
+
+// The scenario keeps the source it was given; with a reference arm and flow arms its values are
+// evaluated from the source's request for them, all of them or (when the request fails) none.
+TEST(RsmValueListTest, AScenariosSourceIsKeptAndItsValuesEvaluatedOnlyWithArms) {
+  auto list = List({{L"A", 1}, {L"B", 2}, {L"A", 3}, {L"", 4}, {L"", 5}});
+  struct Case {
+    const char* what;
+    std::wstring reference;
+    std::vector<CZNQString> arms;
+    std::wstring failing;
+    std::vector<double> values;  // -1 where unsolved
+    bool throws;
+  };
+  const std::vector<double> untouched{7, -1, 7, -1, 7};
+  const Case cases[] = {
+      {"a reference and flow arms", L"R", {L"A", L"B"}, L"", {11, 22, 13, -0.5, 40}, false},
+      {"no reference", L"", {L"A", L"B"}, L"", untouched, false},
+      {"no flow arms", L"R", {}, L"", untouched, false},
+      {"an arm without results", L"R", {L"A", L"B"}, L"B", untouched, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto values = list.CreateValues();
+    for (std::size_t k = 0; k < values->values.size(); k += 2) {
+      values->values[k]->value = 7;  // an earlier run's
+      values->values[k]->state = 1;
+    }
+    CScenario scenario({}, {}, {}, values, StudyRunOptions{});
+    auto source = std::make_shared<Source>();
+    source->failing = c.failing;
+    if (c.throws) {
+      EXPECT_THROW(scenario.SetRsmSource(source, CZNQString(c.reference), c.arms), std::out_of_range);
+    } else {
+      scenario.SetRsmSource(source, CZNQString(c.reference), c.arms);
+    }
+    EXPECT_EQ(scenario.rsmSource, source);
+    std::vector<double> got;
+    for (const auto& v : values->values) got.push_back(v->state == 1 ? v->value : -1);
+    EXPECT_EQ(got, c.values);
+    const bool asked = !c.reference.empty() && !c.arms.empty();
+    ASSERT_EQ(source->asked.size(), asked ? 1u : 0u);
+    if (asked) {
+      EXPECT_EQ(source->asked[0].first.str(), c.reference);
+      EXPECT_EQ(source->asked[0].second, c.arms);
+    }
+  }
+  // No source: none kept, nothing evaluated.
+  CScenario scenario({}, {}, {}, list.CreateValues(), StudyRunOptions{});
+  scenario.SetRsmSource(std::make_shared<Source>(), L"R", {L"A"});
+  scenario.SetRsmSource(nullptr, L"R", {L"A"});
+  EXPECT_FALSE(scenario.rsmSource);
+}
