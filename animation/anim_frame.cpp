@@ -117,8 +117,16 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
   if (doc_) {
     capture_ = doc_->GetCaptureFrame();
     if (capture_ && settings_) {
+      // The frame starts where the last recording left it: the whole view, or the stored
+      // rectangle.
+      const RECT stored = settings_->GetCaptureRect();
+      const bool whole = settings_->GetWholeViewFlag();
       if (!plot_ && recorder_)
         connections_.emplace_back(recorder_->SubscribeEnded([this] { OnRecorderStopped(); }));
+      if (whole)
+        capture_->SetWholeView(true, 0);
+      else
+        capture_->SetRect(stored);
       connections_.emplace_back(capture_->SubscribeRectChanged([this](const RECT& r) { OnCaptureRectChanged(r); }));
       connections_.emplace_back(capture_->SubscribeFlagChanged([this](bool flag) { OnCaptureFrameFlag(flag); }));
       capture_->Show(false);

@@ -3,6 +3,7 @@
 #include "animation/anim_frame.h"
 #include "animation/def_frame.h"
 #include "animation/motiqa_app.h"
+#include "animation/motiqa_ctrl.h"
 #include "animation/save_settings.h"
 
 namespace motiqa {
@@ -139,11 +140,15 @@ void CAnimationFrame::OnRecord() {
         ScheduleCommandUIUpdate(this);
         return;
       }
-      if (fullMode_) {
-        fullMode_ = false;
-        ApplyLayoutMode();
+      // A docked panel keeps its form; a floating one goes compact for the recording.
+      const auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_);
+      if (!fit || !fit->IsPanelDocked()) {
+        if (fullMode_) {
+          fullMode_ = false;
+          ApplyLayoutMode();
+        }
+        if (owner_) owner_->RealignWindow(true);
       }
-      if (owner_) owner_->RealignWindow(true);
     } else {
       if (settings_) settings_->SetCaptureRect(rect);
       if (!recorder_ || recorder_->Start() != 0) {

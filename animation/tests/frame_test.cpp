@@ -172,6 +172,75 @@ TEST_F(FrameTest, TheCaptureFrameTellsTheSettingsWhatTheUserGaveIt) {
   EXPECT_TRUE(settings.wholeView);
 }
 
+// Record pressed on the toolbar in full mode: a floating panel goes compact and is refitted; a
+// panel the host holds docked keeps its form and its window.
+TEST_F(FrameTest, RecordLeavesFullModeUnlessThePanelIsDocked) {
+  struct Row {
+    bool docked, fullAfter, refitted;
+  };
+  for (const Row& r : {Row{false, false, true}, Row{true, true, false}}) {
+    SCOPED_TRACE(r.docked ? "docked" : "floating");
+    container->docked = r.docked;
+    ASSERT_TRUE(Open(true));
+    ASSERT_TRUE(frame->IsFullMode());
+    animation->Settings().filePath = (Folder() / "docked.gif").wstring();
+    frame->Toolbar().RefreshFileName();
+    const int placed = container->calls["SetHostWindowRect"];
+    const int asked = container->calls["IsPanelDocked"];
+    RECT b{};
+    frame->Toolbar().SendMessage(TB_GETRECT, ID_RECORD, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+    ASSERT_TRUE(animation->IsRecording());
+    EXPECT_EQ(container->calls["IsPanelDocked"], asked + 1);
+    EXPECT_EQ(frame->IsFullMode() != 0, r.fullAfter);
+    EXPECT_EQ(frame->DefinitionFrame()->IsWindowVisible() != 0, r.fullAfter);
+    EXPECT_EQ(container->calls["SetHostWindowRect"] > placed, r.refitted);
+    frame->Toolbar().SendMessage(TB_GETRECT, ID_STOP, reinterpret_cast<LPARAM>(&b));
+    ui::test::Advance(400);
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+    EXPECT_FALSE(animation->IsRecording());
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+  }
+}
+
+// The capture frame opens where the recording settings left it: over the whole view when
+// their whole-view flag is set, else on their stored rectangle; it stays hidden until asked.
+TEST_F(FrameTest, TheCaptureFrameStartsFromTheStoredSettings) {
+  struct Row {
+    const char* name;
+    bool whole;
+    RECT stored, expected;
+  };
+  const RECT whole = standin::animation::kWholeView;
+  for (const Row& r : {Row{"stored rectangle", false, RECT{40, 30, 360, 270}, RECT{40, 30, 360, 270}},
+                       Row{"whole view", true, RECT{40, 30, 360, 270}, whole}}) {
+    SCOPED_TRACE(r.name);
+    auto doc = standin::animation::MakeHeatsinkDocument();
+    auto settings = doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->wholeView = r.whole;
+    own->rect = r.stored;
+    ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    frame = CMotiqaApp::Get().activeFrame;
+    ASSERT_TRUE(frame);
+    const RECT got = doc->GetCaptureFrame()->GetRect();
+    EXPECT_EQ(got.left, r.expected.left);
+    EXPECT_EQ(got.top, r.expected.top);
+    EXPECT_EQ(got.right, r.expected.right);
+    EXPECT_EQ(got.bottom, r.expected.bottom);
+    EXPECT_FALSE(doc->GetCaptureFrame()->IsShown());
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+  }
+}
+
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   ASSERT_TRUE(Open());
   animation->Settings().filePath = (Folder() / "scene.gif").wstring();

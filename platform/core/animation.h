@@ -184,12 +184,14 @@ class IAnimationOutputSettings : public virtual IZNQUnknown {
   virtual CZNQString GetOutputName() = 0;
   virtual int GetActiveValue() = 0;
   /// Frame-side operations: op 25 frames per second, ops 26/27 the capture-rectangle flag,
-  /// op 28 the whole-view flag, op 30 the capture rectangle, op 33 the full-mode flag.
+  /// ops 28/29 the whole-view flag, ops 30/31 the capture rectangle, op 33 the full-mode flag.
   virtual int GetFrameRate() = 0;
   virtual void SetCaptureRectFlag(bool on) = 0;
   virtual bool GetCaptureRectFlag() = 0;
   virtual void SetWholeViewFlag(bool on) = 0;
   virtual void SetCaptureRect(const RECT& r) = 0;
+  virtual bool GetWholeViewFlag() = 0;
+  virtual RECT GetCaptureRect() = 0;
   virtual void SetFullMode(bool full) = 0;
   /// Op 13: the view is prepared for a recording of pictures; op 15 the option value it takes;
   /// op 17: the settings keep their own view value, else op 16 takes the view's.
@@ -274,6 +276,8 @@ class IZNQCaptureFrame : public virtual IZNQUnknown {
  public:
   virtual RECT GetRect() = 0;                 // 1
   virtual void SetRect(const RECT& r) = 0;    // 0
+  /// Op 7: the frame covers the whole view (true) or its own rectangle again; `flags` is 0.
+  virtual void SetWholeView(bool whole, int flags) = 0;
   virtual void Show(bool shown) = 0;          // base 5
   virtual bool IsShown() = 0;
   virtual void SetHighlight(bool on) = 0;     // 10

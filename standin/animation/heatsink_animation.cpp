@@ -48,8 +48,9 @@ class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_t
     **slot = shared_from_this();
     return znq_result::ok;
   }
-  RECT GetRect() override { return rect; }
+  RECT GetRect() override { return wholeView ? kWholeView : rect; }
   void SetRect(const RECT& r) override { rect = r; }
+  void SetWholeView(bool whole, int) override { wholeView = whole; }
   void Show(bool s) override { shown = s; }
   bool IsShown() override { return shown; }
   void SetHighlight(bool on) override { highlight = on; }
@@ -62,6 +63,7 @@ class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_t
     return flagChanged.connect(cb);
   }
   RECT rect{0, 0, 320, 240};
+  bool wholeView = false;
   bool shown = false, highlight = true;
   int repaints = 0;
   boost::signals2::signal<void(const RECT&)> rectChanged;

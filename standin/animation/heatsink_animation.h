@@ -165,6 +165,8 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   bool GetCaptureRectFlag() override { return captureRect; }
   void SetWholeViewFlag(bool on) override { wholeView = on; }
   void SetCaptureRect(const RECT& r) override { rect = r; }
+  bool GetWholeViewFlag() override { return wholeView; }
+  RECT GetCaptureRect() override { return rect; }
   void SetFullMode(bool f) override { fullMode = f; }
   bool GetPrepareView() override { return prepareView; }
   int GetOptionValue() override { return optionValue; }
@@ -227,6 +229,8 @@ struct SceneState {
 /// The stand-in's model has the coordinate systems "Coordinate System1" and "Fan axis";
 /// `withScene` false gives a document without a 3D scene (and so without an arrow).
 void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene);
+/// The stand-in view's extent: what a capture frame that takes the whole view covers.
+inline constexpr RECT kWholeView{0, 0, 1024, 768};
 /// What the user does to the capture frame on the view: drags it to a rectangle, or switches
 /// it to the whole view; the frame reports each through its signals.
 void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rect);
