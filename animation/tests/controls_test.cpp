@@ -9,7 +9,9 @@
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
+#include "identity/pathora.h"
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
 #include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
@@ -456,6 +458,14 @@ TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
   ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
   ui::test::Modal().ExpectMessageBox(L"between 0 and 1000").Answer(IDOK);
   Input::RightClick(Input::At(slider.m_hWnd, at.x, at.y));
+  // Both refusals are captioned with the product's name.
+  int boxes = 0;
+  for (const ui::test::ModalRecord& r : ui::test::Modal().Records()) {
+    if (r.kind != ui::test::ModalRecord::kMessageBox) continue;
+    ++boxes;
+    EXPECT_EQ(r.caption, ::PrjName()) << platform::ToUtf8(r.text);
+  }
+  EXPECT_EQ(boxes, 2);
   ui::test::Modal().VerifyAndReset();
   EXPECT_DOUBLE_EQ(slider.Markers().front()->position, 250.0);
   // Hovering over a marker's label shows its value after a second.
