@@ -70,19 +70,6 @@ void CRoundRectDlg::CreatePending() {
   f->ShowWindow(SW_SHOW);
 }
 
-namespace {
-
-// The screen's size; leaving out the taskbar, the extent of the work area.
-SIZE GetUsableScreenSize(bool leaveOutTaskbar) {
-  const SIZE whole{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (!leaveOutTaskbar) return whole;
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return SIZE{work.right - work.left > 0 ? work.right : whole.cx, work.bottom - work.top > 0 ? work.bottom : whole.cy};
-}
-
-}  // namespace
-
 BOOL CRoundRectDlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
   if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());

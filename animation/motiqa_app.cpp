@@ -249,6 +249,22 @@ int ScaleForDpi(int length) {
   return ::MulDiv(length, dpi, 96);
 }
 
+RECT GetTaskbarRect() {
+  RECT bar{};
+  if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) ::GetWindowRect(taskbar, &bar);
+  return bar;
+}
+
+SIZE GetUsableScreenSize(bool leaveOutTaskbar) {
+  SIZE size{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (!leaveOutTaskbar) return size;
+  const RECT bar = GetTaskbarRect();
+  const int width = bar.right - bar.left, height = bar.bottom - bar.top;
+  if (width < 150) size.cx -= width;
+  if (height < 150) size.cy -= height;
+  return size;
+}
+
 BOOL DrawSelectionHighlight(HDC dc, const RECT& r) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return FALSE;

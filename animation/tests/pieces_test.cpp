@@ -195,6 +195,69 @@ TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
   EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
+// The usable screen leaves out a taskbar only along the side where it is narrow: under 150
+// pixels wide takes its width off, under 150 pixels high its height.
+TEST_F(PiecesUi, TheUsableScreenLeavesOutANarrowTaskbar) {
+  struct Row {
+    const char* name;
+    RECT taskbar;
+    SIZE usable;
+  };
+  const Row rows[] = {
+      {"bottom, 40 high", {0, 1040, 1920, 1080}, {1920, 1040}},
+      {"left, 60 wide", {0, 0, 60, 1080}, {1860, 1080}},
+      {"top, 149 high", {0, 0, 1920, 149}, {1920, 931}},
+      {"top, 150 high", {0, 0, 1920, 150}, {1920, 1080}},
+      {"right, 150 wide", {1770, 0, 1920, 1080}, {1920, 1080}},
+      {"small block", {100, 100, 200, 140}, {1820, 1040}},
+      {"none", {0, 0, 0, 0}, {1920, 1080}},
+  };
+  for (const Row& r : rows) {
+    auto desk = platform::winapi::DefaultDesktop();
+    desk.taskbar = r.taskbar;
+    platform::winapi::ConfigureDesktop(desk);
+    const SIZE usable = GetUsableScreenSize(true);
+    EXPECT_EQ(usable.cx, r.usable.cx) << r.name;
+    EXPECT_EQ(usable.cy, r.usable.cy) << r.name;
+    const SIZE whole = GetUsableScreenSize(false);
+    EXPECT_EQ(whole.cx, 1920) << r.name;
+    EXPECT_EQ(whole.cy, 1080) << r.name;
+  }
+}
+
+// A flyout asked for near the screen's bottom-right corner stays inside the usable screen, 5
+// pixels off its right edge (a flyout may shorten itself once placed, so its bottom is only
+// bounded).
+TEST_F(PiecesUi, AFlyoutStaysInsideTheUsableScreen) {
+  struct Row {
+    const char* name;
+    RECT taskbar;
+    SIZE usable;
+  };
+  for (const Row& r : {Row{"bottom taskbar", {0, 1040, 1920, 1080}, {1920, 1040}},
+                       Row{"left taskbar", {0, 0, 60, 1080}, {1860, 1080}}}) {
+    SCOPED_TRACE(r.name);
+    auto desk = platform::winapi::DefaultDesktop();
+    desk.taskbar = r.taskbar;
+    platform::winapi::ConfigureDesktop(desk);
+    if (!frame) {
+      ASSERT_TRUE(Open());
+    }
+    auto points = PointsOf(L"Fins");
+    ASSERT_FALSE(points.empty());
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{1900, 1060}, Timeline());
+    ui::test::Advance(20);
+    auto* shown = dynamic_cast<CRoundRectDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Fins")));
+    ASSERT_TRUE(shown);
+    RECT w{};
+    shown->GetWindowRect(&w);
+    EXPECT_EQ(w.right, r.usable.cx - 5);
+    EXPECT_LE(w.bottom, r.usable.cy - 25);
+    shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    ui::test::Pump();
+  }
+}
+
 TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
   ASSERT_TRUE(Open());
   auto points = PointsOf(L"Heat-up");
