@@ -9,6 +9,7 @@
 #include <set>
 
 #include "animation/anim_frame.h"
+#include "common/services/product_settings.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
@@ -242,12 +243,7 @@ bool InstallKeyboardHook() {
 
 void ReleaseKeyboardHook() { KeyboardHolder().reset(); }
 
-int ScaleForDpi(int length) {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return ::MulDiv(length, dpi, 96);
-}
+int ScaleForDpi(int length) { return services::ScaleForDpi(length); }
 
 RECT GetTaskbarRect() {
   RECT bar{};

@@ -10,6 +10,7 @@
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
 #include "animation/wizard.h"
+#include "common/services/product_settings.h"
 
 namespace motiqa::testing {
 namespace {
@@ -256,6 +257,46 @@ TEST_F(PiecesUi, AFlyoutStaysInsideTheUsableScreen) {
     shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
     ui::test::Pump();
   }
+}
+
+// The cut-plot flyout's value frames stand 25 pixels down, scaled for the screen's DPI in a
+// DPI-aware process (the screen-DPI variable set).
+TEST_F(PiecesUi, TheCutPlotFlyoutsFramesStandAtAScaledTwentyFive) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"CutPlot1");
+  ASSERT_FALSE(points.empty());
+  struct Row {
+    const char* dpi;  // null: the variable unset
+    int y;
+  };
+  for (const Row& r : {Row{nullptr, 25}, Row{"144", 37}, Row{"192", 50}}) {
+    SCOPED_TRACE(r.dpi ? r.dpi : "unset");
+    if (r.dpi)
+      ::setenv("QVD_SCREEN_LOG_PIXELS", r.dpi, 1);
+    else
+      ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+    services::internal::ForgetDpiAwareness();
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", L"Cut Plot 1");
+    ASSERT_TRUE(flyout);
+    std::vector<int> tops;
+    for (HWND child = ::GetWindow(flyout, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {};
+      ::GetClassNameW(child, cls, 32);
+      if (std::wstring(cls) != L"#32770") continue;  // the value frames are child dialogs
+      RECT w{};
+      ::GetWindowRect(child, &w);
+      POINT at{w.left, w.top};
+      ::ScreenToClient(flyout, &at);
+      tops.push_back(at.y);
+    }
+    EXPECT_EQ(tops, std::vector<int>(3, r.y));
+    ::SendMessageW(flyout, WM_COMMAND, IDCANCEL, 0);
+    ui::test::Pump();
+  }
+  ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+  services::internal::ForgetDpiAwareness();
 }
 
 TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
