@@ -114,8 +114,17 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     doc_->SetAnimationMode(true);
   }
   if (!plot_) fullMode_ = false;
+  const boost::shared_ptr<IZNQUnknown> viewReference = recorder_ ? recorder_->GetViewReference() : nullptr;
   if (doc_) {
     capture_ = doc_->GetCaptureFrame();
+    if (capture_) {
+      // The frame stands on the recorder's view, fully opaque, and knows the recorder's state.
+      capture_->SetViewReference(viewReference);
+      capture_->SetOpacity(255);
+      int state = 1;
+      if (recorder_) recorder_->GetStateValue(state);
+      capture_->SetRecorderState(state);
+    }
     if (capture_ && settings_) {
       // The frame starts where the last recording left it: the whole view, or the stored
       // rectangle.

@@ -241,6 +241,65 @@ TEST_F(FrameTest, TheCaptureFrameStartsFromTheStoredSettings) {
   }
 }
 
+// What the frame tells the capture frame while it is built, in both set-ups: the recorder's
+// view, full opacity, the recorder's state value (1 when the recorder has none), then the
+// stored rectangle or the whole view, its two signals, and hidden.
+TEST_F(FrameTest, TheCaptureFrameIsPreparedInOrder) {
+  struct Row {
+    const char* name;
+    bool editor, whole;
+    int recorderState;  // below 0: the recorder reports none
+    std::vector<std::string> calls;
+  };
+  const std::vector<Row> rows{
+      {"recorder, stored rectangle",
+       false,
+       false,
+       -1,
+       {"view", "opacity 255", "state 1", "rect 40 30 360 270", "rect signal", "flag signal", "show 0"}},
+      {"recorder, whole view, state 7",
+       false,
+       true,
+       7,
+       {"view", "opacity 255", "state 7", "whole 1 0", "rect signal", "flag signal", "show 0"}},
+      {"editor, stored rectangle",
+       true,
+       false,
+       -1,
+       {"view", "opacity 255", "state 1", "rect 40 30 360 270", "rect signal", "flag signal", "show 0"}},
+      {"editor, whole view, state 0",
+       true,
+       true,
+       0,
+       {"view", "opacity 255", "state 0", "whole 1 0", "rect signal", "flag signal", "show 0"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto plot = r.editor ? standin::animation::MakeHeatsinkAnimation() : nullptr;
+    auto doc = plot ? plot->GetDocument() : standin::animation::MakeHeatsinkDocument();
+    auto settings = plot ? plot->GetSettings() : doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->wholeView = r.whole;
+    own->rect = RECT{40, 30, 360, 270};
+    if (r.recorderState >= 0) standin::animation::SetRecorderStateValue(doc, r.recorderState);
+    if (plot)
+      ShowAnimationDialog(L"Heat-up", plot, true, false, true, container);
+    else
+      ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    ASSERT_TRUE(CMotiqaApp::Get().activeFrame);
+    const auto capture = standin::animation::CaptureFrameOf(doc);
+    EXPECT_EQ(capture.calls, r.calls);
+    EXPECT_EQ(capture.view, doc->GetRecorder()->GetViewReference());
+    EXPECT_TRUE(capture.view);
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+    if (plot) plot->SetHandler(nullptr);
+  }
+}
+
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   ASSERT_TRUE(Open());
   animation->Settings().filePath = (Folder() / "scene.gif").wstring();

@@ -267,6 +267,10 @@ class IZNQRecorder : public virtual IZNQUnknown {
   virtual long Start() = 0;                                           // 2: 0 = started
   virtual void Stop() = 0;                                            // 3
   virtual boost::shared_ptr<IAnimationOutputSettings> GetSettings() = 0;
+  /// Op 4: the view the recorder records, as the capture frame is handed it.
+  virtual boost::shared_ptr<IZNQUnknown> GetViewReference() = 0;
+  /// Op 5: the recorder's state value; a recorder without one leaves `value` as it was given.
+  virtual void GetStateValue(int& value) = 0;
   /// Op 6: callback runs when a recording ends.
   virtual boost::signals2::connection SubscribeEnded(std::function<void()> callback) = 0;
 };
@@ -276,6 +280,17 @@ class IZNQCaptureFrame : public virtual IZNQUnknown {
  public:
   virtual RECT GetRect() = 0;                 // 1
   virtual void SetRect(const RECT& r) = 0;    // 0
+  /// Base op 9: the view the frame stands on (the recorder's view reference).
+  virtual void SetViewReference(const boost::shared_ptr<IZNQUnknown>& view) = 0;
+  /// Op 6: the frame's opacity, 0 to 255.
+  virtual void SetOpacity(int alpha) = 0;
+  /// Op 4: the recorder's state value, passed on.
+  virtual void SetRecorderState(int value) = 0;
+  /// Ops 8 and 9: whether the user may move and size the frame on the view.
+  virtual void SetMovable(bool on) = 0;
+  virtual void SetSizable(bool on) = 0;
+  /// Op 14: whether a recording runs through the frame.
+  virtual void SetRecording(bool on) = 0;
   /// Op 7: the frame covers the whole view (true) or its own rectangle again; `flags` is 0.
   virtual void SetWholeView(bool whole, int flags) = 0;
   virtual void Show(bool shown) = 0;          // base 5

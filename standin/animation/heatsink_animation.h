@@ -235,6 +235,17 @@ inline constexpr RECT kWholeView{0, 0, 1024, 768};
 /// it to the whole view; the frame reports each through its signals.
 void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rect);
 void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView);
+/// What the stand-in's capture frame was told, in order ("view", "opacity 255", "state 1",
+/// "rect L T R B", "whole 1 0", "rect signal", "flag signal", "show 0", "movable 0",
+/// "sizable 0", "recording 1", "highlight 1", "repaint"), and the view it was handed.
+struct CaptureFrameState {
+  std::vector<std::string> calls;
+  boost::shared_ptr<IZNQUnknown> view;
+};
+CaptureFrameState CaptureFrameOf(const boost::shared_ptr<IZNQPostDoc>& doc);
+void ClearCaptureFrameCalls(const boost::shared_ptr<IZNQPostDoc>& doc);
+/// The state value the stand-in's recorder reports; without one it leaves the value it is given.
+void SetRecorderStateValue(const boost::shared_ptr<IZNQPostDoc>& doc, int value);
 SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
