@@ -217,6 +217,10 @@ void CAnimationFrame::SceneProperties::Restore() {
 
 void CAnimationFrame::SetRecordingDisplay(bool on) {
   if (!capture_) return;
+  // While recording the user can neither move nor size the frame.
+  capture_->SetMovable(!on);
+  capture_->SetSizable(!on);
+  capture_->SetRecording(on);
   if (fullMode_ && container_) container_->SetMaximized(!on);
   if (on) {
     capture_->Show(true);

@@ -300,6 +300,71 @@ TEST_F(FrameTest, TheCaptureFrameIsPreparedInOrder) {
   }
 }
 
+// Record and Stop pressed on the toolbar: while recording the user can neither move nor size
+// the capture frame and it knows a recording runs; afterwards it is movable and sizable again,
+// shown only when the capture rectangle is on, and highlighted.
+TEST_F(FrameTest, RecordAndStopSwitchTheCaptureFrame) {
+  struct Row {
+    const char* name;
+    bool editor, captureRect;
+    std::vector<std::string> recording, stopped;
+  };
+  const std::vector<std::string> on{"movable 0", "sizable 0", "recording 1", "show 1", "repaint"};
+  const std::vector<std::string> offHidden{"movable 1", "sizable 1", "recording 0", "show 0", "highlight 1", "repaint"};
+  const std::vector<std::string> offShown{"movable 1", "sizable 1", "recording 0", "show 1", "highlight 1", "repaint"};
+  auto twice = [](std::vector<std::string> v) {
+    const auto copy = v;
+    v.insert(v.end(), copy.begin(), copy.end());
+    return v;
+  };
+  // Stop switches the display off; in the record-only set-up the end that the recorder then
+  // reports switches it off once more.
+  const std::vector<Row> rows{
+      {"editor", true, false, on, offHidden},
+      {"editor, capture rectangle on", true, true, on, offShown},
+      {"recorder", false, false, on, twice(offHidden)},
+      {"recorder, capture rectangle on", false, true, on, twice(offShown)},
+  };
+  auto press = [](CAnimationFrame* f, UINT id) {
+    RECT b{};
+    f->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(f->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto plot = r.editor ? standin::animation::MakeHeatsinkAnimation() : nullptr;
+    auto doc = plot ? plot->GetDocument() : standin::animation::MakeHeatsinkDocument();
+    auto settings = plot ? plot->GetSettings() : doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->frameRate = 10;
+    own->captureRect = r.captureRect;
+    own->filePath = (Folder() / (std::string(r.editor ? "editor" : "recorder") + (r.captureRect ? "-shown" : "") + ".gif")).wstring();
+    if (plot)
+      ShowAnimationDialog(L"Heat-up", plot, true, false, false, container);
+    else
+      ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    frame = CMotiqaApp::Get().activeFrame;
+    ASSERT_TRUE(frame);
+    frame->Toolbar().RefreshFileName();
+    ui::test::Advance(400);  // the delayed command update enables Record
+    standin::animation::ClearCaptureFrameCalls(doc);
+    press(frame, ID_RECORD);
+    EXPECT_EQ(standin::animation::CaptureFrameOf(doc).calls, r.recording);
+    ui::test::Advance(400);  // Stop enabled
+    standin::animation::ClearCaptureFrameCalls(doc);
+    press(frame, ID_STOP);
+    EXPECT_EQ(standin::animation::CaptureFrameOf(doc).calls, r.stopped);
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+    frame = nullptr;
+    if (plot) plot->SetHandler(nullptr);
+  }
+}
+
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   ASSERT_TRUE(Open());
   animation->Settings().filePath = (Folder() / "scene.gif").wstring();
