@@ -73,10 +73,10 @@ void CRoundRectDlg::CreatePending() {
 BOOL CRoundRectDlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
   if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
-  RECT w{};
-  GetWindowRect(&w);
+  RECT c{};
+  GetClientRect(&c);
   const SIZE screen = GetUsableScreenSize(true);
-  const POINT at = PlaceFlyout(anchor_, SIZE{w.right - w.left, w.bottom - w.top}, screen);
+  const POINT at = PlaceFlyout(anchor_, SIZE{c.right - c.left, c.bottom - c.top}, screen);
   SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   if (cp_) {
     cp_->EnableOwnerFrame(false);

@@ -226,9 +226,9 @@ TEST_F(PiecesUi, TheUsableScreenLeavesOutANarrowTaskbar) {
   }
 }
 
-// A flyout asked for near the screen's bottom-right corner stays inside the usable screen, 5
-// pixels off its right edge (a flyout may shorten itself once placed, so its bottom is only
-// bounded).
+// A flyout asked for near the screen's bottom-right corner is moved by its client size: its
+// left edge stands a client width plus 5 pixels off the usable screen's right edge (a flyout
+// may shorten itself once placed, so its bottom is only bounded).
 TEST_F(PiecesUi, AFlyoutStaysInsideTheUsableScreen) {
   struct Row {
     const char* name;
@@ -250,10 +250,13 @@ TEST_F(PiecesUi, AFlyoutStaysInsideTheUsableScreen) {
     ui::test::Advance(20);
     auto* shown = dynamic_cast<CRoundRectDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Fins")));
     ASSERT_TRUE(shown);
-    RECT w{};
+    RECT w{}, c{};
     shown->GetWindowRect(&w);
-    EXPECT_EQ(w.right, r.usable.cx - 5);
-    EXPECT_LE(w.bottom, r.usable.cy - 25);
+    shown->GetClientRect(&c);
+    // The frame around the client area makes the two sizes differ, so the check tells them apart.
+    ASSERT_GT(w.right - w.left, c.right);
+    EXPECT_EQ(w.left + c.right, r.usable.cx - 5);
+    EXPECT_LE(w.top + c.bottom, r.usable.cy - 25);
     shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
     ui::test::Pump();
   }
