@@ -148,7 +148,7 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
 CAnimationFrame::~CAnimationFrame() {
   handler_->Forget();
   blink_.cancel();
-  if (capture_) capture_->Show(false);
+  if (capture_) capture_->Detach();
   if (doc_) {
     if (plot_) doc_->EndAnimationMode();
     doc_->PopViewLimits(plot_ ? 10 : 30, 30);

@@ -240,13 +240,12 @@ void CAnimationFrame::SetBlinkPaused(bool paused) {
   else
     blink_.request(std::chrono::milliseconds(500), [this] { OnBlinkTimer(); });
   capture_->SetHighlight(paused);
-  capture_->Repaint();
+  capture_->Refresh();
 }
 
 void CAnimationFrame::OnBlinkTimer() {
   if (!capture_) return;
   capture_->SetHighlight(!capture_->GetHighlight());
-  capture_->Repaint();
   blink_.request(std::chrono::milliseconds(500), [this] { OnBlinkTimer(); });
 }
 
@@ -257,7 +256,7 @@ void CAnimationFrame::ShowCaptureFrame(bool active) {
 }
 
 void CAnimationFrame::ShowCaptureFrameIfEnabled() {
-  if (capture_ && settings_ && settings_->GetCaptureRectFlag()) capture_->Repaint();
+  if (capture_ && settings_ && settings_->GetCaptureRectFlag()) capture_->Refresh();
 }
 
 void CAnimationFrame::OnAnimationStopped(bool recordingEnded) {

@@ -365,6 +365,67 @@ TEST_F(FrameTest, RecordAndStopSwitchTheCaptureFrame) {
   }
 }
 
+// The capture frame through a recording that is paused and resumed on the toolbar: a blink
+// only flips the highlight, a pause or a resume sets it and has the frame draw itself again as
+// it stands, and the frame's end lets the capture frame go. A panel opened with the capture
+// rectangle on has it refreshed once it is built.
+TEST_F(FrameTest, TheCaptureFrameHearsPauseBlinkAndTheFramesEnd) {
+  auto& settings = animation->Settings();
+  settings.captureRect = true;
+  settings.filePath = (Folder() / "paused.gif").wstring();
+  const auto doc = animation->GetDocument();
+  ASSERT_TRUE(Open(false));
+  const std::vector<std::string> built{"view", "opacity 255", "state 1", "rect 0 0 320 240", "rect signal",
+                                       "flag signal", "show 0"};
+  std::vector<std::string> opened = standin::animation::CaptureFrameOf(doc).calls;
+  ASSERT_GE(opened.size(), built.size());
+  EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + built.size()), built);
+  opened.erase(opened.begin(), opened.begin() + built.size());
+  EXPECT_EQ(opened, (std::vector<std::string>{"refresh"}));
+  frame->Toolbar().RefreshFileName();
+  auto press = [this](UINT id) {
+    ui::test::Advance(400);  // the delayed command update
+    RECT b{};
+    frame->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+  };
+  auto calls = [&] {
+    auto c = standin::animation::CaptureFrameOf(doc).calls;
+    standin::animation::ClearCaptureFrameCalls(doc);
+    return c;
+  };
+  press(ID_RECORD);
+  ASSERT_TRUE(animation->IsRecording());
+  calls();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Step> steps{
+      {"a blink", [] { ui::test::Advance(500); }, {"highlight 0"}},
+      {"pause", [&] { press(ID_PAUSE); }, {"highlight 1", "refresh"}},
+      {"resume", [&] { press(ID_PAUSE); }, {"highlight 0", "refresh"}},
+  };
+  for (const Step& st : steps) {
+    // A press waits 400 ms for the command update first: that ends before the next blink,
+    // 500 ms after the last, and a paused frame does not blink at all.
+    calls();
+    st.act();
+    EXPECT_EQ(calls(), st.calls) << st.name;
+  }
+  press(ID_STOP);
+  calls();
+  container->lastSite->Close();
+  ui::test::Pump();
+  frame = nullptr;
+  const auto closed = calls();
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(closed.back(), "detach");
+  EXPECT_FALSE(doc->GetCaptureFrame()->IsShown());
+}
+
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   ASSERT_TRUE(Open());
   animation->Settings().filePath = (Folder() / "scene.gif").wstring();

@@ -298,6 +298,10 @@ class IZNQCaptureFrame : public virtual IZNQUnknown {
   virtual void SetHighlight(bool on) = 0;     // 10
   virtual bool GetHighlight() = 0;            // 11
   virtual void Repaint() = 0;                 // base 8
+  /// Base op 6: the frame draws itself again as it stands.
+  virtual void Refresh() = 0;
+  /// Base op 7: the frame's owner is gone; the frame leaves the view.
+  virtual void Detach() = 0;
   /// Op 17: callback runs with the rectangle when the user moves or sizes it on the view.
   virtual boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> callback) = 0;
   /// Op 18: callback runs with the whole-view flag when the user switches it.

@@ -81,6 +81,11 @@ class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_t
     ++repaints;
     calls.push_back("repaint");
   }
+  void Refresh() override { calls.push_back("refresh"); }
+  void Detach() override {
+    shown = false;
+    calls.push_back("detach");
+  }
   boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> cb) override {
     calls.push_back("rect signal");
     return rectChanged.connect(cb);

@@ -237,7 +237,8 @@ void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rec
 void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView);
 /// What the stand-in's capture frame was told, in order ("view", "opacity 255", "state 1",
 /// "rect L T R B", "whole 1 0", "rect signal", "flag signal", "show 0", "movable 0",
-/// "sizable 0", "recording 1", "highlight 1", "repaint"), and the view it was handed.
+/// "sizable 0", "recording 1", "highlight 1", "repaint", "refresh", "detach"), and the view it
+/// was handed.
 struct CaptureFrameState {
   std::vector<std::string> calls;
   boost::shared_ptr<IZNQUnknown> view;
