@@ -114,11 +114,28 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     doc_->SetAnimationMode(true);
   }
   if (!plot_) fullMode_ = false;
+  const boost::shared_ptr<IZNQUnknown> viewReference = recorder_ ? recorder_->GetViewReference() : nullptr;
   if (doc_) {
     capture_ = doc_->GetCaptureFrame();
+    if (capture_) {
+      // The frame stands on the recorder's view, fully opaque, and knows the recorder's state.
+      capture_->SetViewReference(viewReference);
+      capture_->SetOpacity(255);
+      int state = 1;
+      if (recorder_) recorder_->GetStateValue(state);
+      capture_->SetRecorderState(state);
+    }
     if (capture_ && settings_) {
+      // The frame starts where the last recording left it: the whole view, or the stored
+      // rectangle.
+      const RECT stored = settings_->GetCaptureRect();
+      const bool whole = settings_->GetWholeViewFlag();
       if (!plot_ && recorder_)
         connections_.emplace_back(recorder_->SubscribeEnded([this] { OnRecorderStopped(); }));
+      if (whole)
+        capture_->SetWholeView(true, 0);
+      else
+        capture_->SetRect(stored);
       connections_.emplace_back(capture_->SubscribeRectChanged([this](const RECT& r) { OnCaptureRectChanged(r); }));
       connections_.emplace_back(capture_->SubscribeFlagChanged([this](bool flag) { OnCaptureFrameFlag(flag); }));
       capture_->Show(false);
@@ -131,7 +148,7 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
 CAnimationFrame::~CAnimationFrame() {
   handler_->Forget();
   blink_.cancel();
-  if (capture_) capture_->Show(false);
+  if (capture_) capture_->Detach();
   if (doc_) {
     if (plot_) doc_->EndAnimationMode();
     doc_->PopViewLimits(plot_ ? 10 : 30, 30);

@@ -3,6 +3,7 @@
 #include "animation/anim_frame.h"
 #include "animation/def_frame.h"
 #include "animation/motiqa_app.h"
+#include "animation/motiqa_ctrl.h"
 #include "animation/save_settings.h"
 
 namespace motiqa {
@@ -139,11 +140,15 @@ void CAnimationFrame::OnRecord() {
         ScheduleCommandUIUpdate(this);
         return;
       }
-      if (fullMode_) {
-        fullMode_ = false;
-        ApplyLayoutMode();
+      // A docked panel keeps its form; a floating one goes compact for the recording.
+      const auto fit = QueryZNQInterface<IZNQHostWindowFit>(container_);
+      if (!fit || !fit->IsPanelDocked()) {
+        if (fullMode_) {
+          fullMode_ = false;
+          ApplyLayoutMode();
+        }
+        if (owner_) owner_->RealignWindow(true);
       }
-      if (owner_) owner_->RealignWindow(true);
     } else {
       if (settings_) settings_->SetCaptureRect(rect);
       if (!recorder_ || recorder_->Start() != 0) {
@@ -212,6 +217,10 @@ void CAnimationFrame::SceneProperties::Restore() {
 
 void CAnimationFrame::SetRecordingDisplay(bool on) {
   if (!capture_) return;
+  // While recording the user can neither move nor size the frame.
+  capture_->SetMovable(!on);
+  capture_->SetSizable(!on);
+  capture_->SetRecording(on);
   if (fullMode_ && container_) container_->SetMaximized(!on);
   if (on) {
     capture_->Show(true);
@@ -231,13 +240,12 @@ void CAnimationFrame::SetBlinkPaused(bool paused) {
   else
     blink_.request(std::chrono::milliseconds(500), [this] { OnBlinkTimer(); });
   capture_->SetHighlight(paused);
-  capture_->Repaint();
+  capture_->Refresh();
 }
 
 void CAnimationFrame::OnBlinkTimer() {
   if (!capture_) return;
   capture_->SetHighlight(!capture_->GetHighlight());
-  capture_->Repaint();
   blink_.request(std::chrono::milliseconds(500), [this] { OnBlinkTimer(); });
 }
 
@@ -248,7 +256,7 @@ void CAnimationFrame::ShowCaptureFrame(bool active) {
 }
 
 void CAnimationFrame::ShowCaptureFrameIfEnabled() {
-  if (capture_ && settings_ && settings_->GetCaptureRectFlag()) capture_->Repaint();
+  if (capture_ && settings_ && settings_->GetCaptureRectFlag()) capture_->Refresh();
 }
 
 void CAnimationFrame::OnAnimationStopped(bool recordingEnded) {

@@ -5,6 +5,8 @@
 
 #include "animation/anim_frame.h"
 #include "animation/motiqa_app.h"
+#include "platform/gdi/gdiplus.h"
+#include "platform/kits/masked_bitmap.h"
 
 namespace motiqa {
 
@@ -107,7 +109,20 @@ void CAnimToolBarEx::AddButton(int id, BYTE style, const wchar_t* bitmapName, co
   b.fsState = TBSTATE_ENABLED;
   b.fsStyle = style == 1 ? BTNS_SEP : static_cast<BYTE>(style | BTNS_AUTOSIZE);
   if (style != 1) {
-    if (HBITMAP bmp = LoadNamedBitmap(bitmapName)) b.iBitmap = ::ImageList_AddMasked(images_, bmp, RGB(255, 255, 255));
+    // The picture on white, its faint edges cut at alpha 150 rather than blended: white is the
+    // image list's mask, so a blended edge would show as a grey fringe.
+    HBITMAP bmp = nullptr;
+    const std::vector<std::uint8_t> png = LoadNamedPng(bitmapName, imageSize_.cy);
+    if (!png.empty()) {
+      Gdiplus::Bitmap picture(png.data(), png.size());
+      bmp = ui::MakeMaskedBitmap(picture, RGB(255, 255, 255), 150);
+    }
+    if (bmp) {
+      kept_.push_back(bmp);
+      b.iBitmap = ::ImageList_AddMasked(images_, bmp, RGB(255, 255, 255));
+    } else {
+      ::MessageBoxW(nullptr, bitmapName ? bitmapName : L"", L"Can't load bitmap", MB_ICONERROR);
+    }
   } else {
     b.iBitmap = 0;
   }

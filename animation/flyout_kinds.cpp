@@ -389,7 +389,7 @@ CSectionCPDlg::CSectionCPDlg(const boost::shared_ptr<IZNQAnimSectionPlotControlP
 BOOL CSectionCPDlg::OnInitDialog() {
   CPlotCPDlg::OnInitDialog();
   const bool locked = !plot_ || plot_->IsTransitionLocked();
-  const int y = locked ? 0 : 25;
+  const int y = locked ? 0 : ScaleForDpi(25);
   double low = 0, high = 0, v = 0;
   key_->GetRange(low, high);
   key_->GetSingleValue(v);

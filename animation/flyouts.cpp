@@ -70,26 +70,13 @@ void CRoundRectDlg::CreatePending() {
   f->ShowWindow(SW_SHOW);
 }
 
-namespace {
-
-// The screen's size; leaving out the taskbar, the extent of the work area.
-SIZE GetUsableScreenSize(bool leaveOutTaskbar) {
-  const SIZE whole{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (!leaveOutTaskbar) return whole;
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return SIZE{work.right - work.left > 0 ? work.right : whole.cx, work.bottom - work.top > 0 ? work.bottom : whole.cy};
-}
-
-}  // namespace
-
 BOOL CRoundRectDlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
   if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
-  RECT w{};
-  GetWindowRect(&w);
+  RECT c{};
+  GetClientRect(&c);
   const SIZE screen = GetUsableScreenSize(true);
-  const POINT at = PlaceFlyout(anchor_, SIZE{w.right - w.left, w.bottom - w.top}, screen);
+  const POINT at = PlaceFlyout(anchor_, SIZE{c.right - c.left, c.bottom - c.top}, screen);
   SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   if (cp_) {
     cp_->EnableOwnerFrame(false);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "animation/anim_frame.h"
+#include "common/services/product_settings.h"
 #include "platform/base/product_log.h"
 #include "platform/base/text.h"
 #include "platform/core/product_functions.h"
@@ -242,11 +243,22 @@ bool InstallKeyboardHook() {
 
 void ReleaseKeyboardHook() { KeyboardHolder().reset(); }
 
-int ScaleForDpi(int length) {
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return ::MulDiv(length, dpi, 96);
+int ScaleForDpi(int length) { return services::ScaleForDpi(length); }
+
+RECT GetTaskbarRect() {
+  RECT bar{};
+  if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) ::GetWindowRect(taskbar, &bar);
+  return bar;
+}
+
+SIZE GetUsableScreenSize(bool leaveOutTaskbar) {
+  SIZE size{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  if (!leaveOutTaskbar) return size;
+  const RECT bar = GetTaskbarRect();
+  const int width = bar.right - bar.left, height = bar.bottom - bar.top;
+  if (width < 150) size.cx -= width;
+  if (height < 150) size.cy -= height;
+  return size;
 }
 
 BOOL DrawSelectionHighlight(HDC dc, const RECT& r) {

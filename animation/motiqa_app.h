@@ -97,8 +97,16 @@ void ShowHelpTopic(std::uint64_t id, const std::wstring& topic);
 bool InstallKeyboardHook();
 void ReleaseKeyboardHook();
 
-/// A pixel length scaled from 96 to the screen's logical pixels per inch.
+/// A pixel length scaled from 96 to the screen's logical pixels per inch in a DPI-aware
+/// process (the product's shared DPI rule); unchanged otherwise.
 int ScaleForDpi(int length);
+
+/// The taskbar's window rectangle (the top-level window of class "Shell_TrayWnd"); empty when
+/// there is none.
+RECT GetTaskbarRect();
+/// The screen's width and height; leaving out the taskbar, less its width when it is under
+/// 150 pixels wide and less its height when it is under 150 pixels high.
+SIZE GetUsableScreenSize(bool leaveOutTaskbar);
 
 // Drawing helpers.
 BOOL DrawSelectionHighlight(HDC dc, const RECT& r);

@@ -30,13 +30,6 @@ std::size_t CMotiqaCtrl::LiveCount() { return Live().size(); }
 
 namespace {
 
-/// The taskbar's window rectangle; empty when there is none.
-RECT GetTaskbarRect() {
-  RECT bar{};
-  if (HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr)) ::GetWindowRect(taskbar, &bar);
-  return bar;
-}
-
 /// The work area of the monitor nearest the point; with no monitor to ask, the screen less the
 /// taskbar along the edge it takes.
 RECT GetWorkAreaAt(POINT centre) {

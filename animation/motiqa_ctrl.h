@@ -15,14 +15,18 @@
 
 namespace motiqa {
 
-/// The container's window-fitting operations beyond the site container (ops 12 and 13); a
-/// container that does not answer this interface has none, and the control skips them.
+/// The container's window-fitting operations beyond the site container (ops 12 to 14); a
+/// container that does not answer this interface has none, and the control and the frame skip
+/// them.
 class IZNQHostWindowFit : public virtual IZNQUnknown {
  public:
   /// Op 12: the last step of a fit without an animation plot.
   virtual void CompleteFit() = 0;
   /// Op 13: the floating host window's rectangle; 0 when given.
   virtual long GetHostWindowRect(int& left, int& top, int& right, int& bottom) = 0;
+  /// Op 14: true when the host holds the panel's window as it is (a docked panel): a recording
+  /// then keeps the frame's form and does not refit the panel.
+  virtual bool IsPanelDocked() = 0;
 };
 
 class CMotiqaCtrl : public mfc::CWnd, public CAnimationFrameOwner, public boost::enable_shared_from_this<CMotiqaCtrl> {

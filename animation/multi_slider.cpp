@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animation/motiqa_app.h"
+#include "identity/pathora.h"
 
 namespace motiqa {
 namespace {
@@ -132,7 +133,7 @@ void CEditInterval::OnOK() {
   double v = 0;
   HWND edit = ::GetDlgItem(m_hWnd, 223);
   if (!owner_ || !owner_->ParseValue(slider_, typed, v)) {
-    ::MessageBoxW(m_hWnd, LoadModuleString(201).GetString(), L"Motiqa", MB_OK);
+    ::MessageBoxW(m_hWnd, LoadModuleString(201).GetString(), ::PrjName(), MB_OK);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     ::SetFocus(edit);
     return;
@@ -145,7 +146,7 @@ void CEditInterval::OnOK() {
     for (std::size_t at = format.find(L"%s"); at != std::wstring::npos; at = format.find(L"%s", at + 3))
       format.replace(at, 2, L"%ls");
     message.Format(format.c_str(), lowText.GetString(), highText.GetString());
-    ::MessageBoxW(m_hWnd, message.GetString(), L"Motiqa", MB_OK);
+    ::MessageBoxW(m_hWnd, message.GetString(), ::PrjName(), MB_OK);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     ::SetFocus(edit);
     return;

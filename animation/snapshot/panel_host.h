@@ -129,10 +129,15 @@ class PanelContainer : public host::IZNQModelViewControlContainerForActiveX,
     l = w.left, t = w.top, r = w.right, b = w.bottom;
     return 0;
   }
+  bool IsPanelDocked() override {
+    ++calls["IsPanelDocked"];
+    return docked;
+  }
   HWND host = nullptr;
   boost::shared_ptr<PanelSite> lastSite;
   std::wstring tabBitmap;
   bool expanded = false;
+  bool docked = false;  ///< what op 14 answers
   int minWidth = 0, minHeight = 0;
   std::map<std::string, int> calls;
   boost::signals2::signal<void(const CZNQString&, HWND)> activation;

@@ -5,11 +5,16 @@
 #include "platform/testgroup/product_functions_stub.h"
 #include <cwchar>
 
+#include <QImage>
+
 #include "animation/multi_slider.h"
 #include "animation/save_settings.h"
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
+#include "identity/pathora.h"
 #include "platform/base/product_log.h"
+#include "platform/base/text.h"
+#include "platform/gdi/gdiplus.h"
 #include "platform/core/product_functions.h"
 
 namespace motiqa::testing {
@@ -106,6 +111,44 @@ TEST_F(ControlsTest, ButtonPicturesComeAtTheLooksButtonSize) {
     ::GetClientRect(button->m_hWnd, &r);
     EXPECT_GE(r.right - r.left, size.cx);
   }
+}
+
+// A toolbar picture lies on the bar cut at alpha 150: a pixel fainter than that shows the bar
+// through the image list's mask; a firmer one keeps its own colour, not blended with white.
+TEST_F(ControlsTest, ToolbarPicturesAreCutAtAlpha150) {
+  ASSERT_TRUE(Open());
+  const SIZE size = look->GetButtonSize();
+  const std::vector<std::uint8_t> png = LoadNamedPng(L"IDB_A_REC", size.cy);
+  ASSERT_FALSE(png.empty());
+  Gdiplus::Bitmap picture(png.data(), png.size());
+  ASSERT_EQ(picture.GetLastStatus(), Gdiplus::Ok);
+  ASSERT_EQ(static_cast<int>(picture.GetWidth()), size.cx);
+  // The record button's image as the image list holds it.
+  TBBUTTON button{};
+  ASSERT_TRUE(frame->Toolbar().SendMessage(TB_GETBUTTON, frame->Toolbar().CommandToIndex(ID_RECORD),
+                                           reinterpret_cast<LPARAM>(&button)));
+  auto list = reinterpret_cast<HIMAGELIST>(frame->Toolbar().SendMessage(TB_GETIMAGELIST));
+  const QImage held = platform::comctl::ImageListImage(list, button.iBitmap).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(held.width(), size.cx);
+  int faint = 0, firm = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      Gdiplus::Color c;
+      picture.GetPixel(x, y, &c);
+      const QRgb p = held.pixel(x, y);
+      if (c.GetA() <= 150) {
+        ++faint;
+        EXPECT_EQ(qAlpha(p), 0) << x << "," << y << " alpha " << int(c.GetA());
+      } else if (RGB(c.GetR(), c.GetG(), c.GetB()) != RGB(255, 255, 255)) {  // white is the mask itself
+        ++firm;
+        EXPECT_EQ(qAlpha(p), 255) << x << "," << y;
+        EXPECT_EQ(qRed(p), c.GetR()) << x << "," << y << " alpha " << int(c.GetA());
+        EXPECT_EQ(qGreen(p), c.GetG()) << x << "," << y;
+        EXPECT_EQ(qBlue(p), c.GetB()) << x << "," << y;
+      }
+    }
+  EXPECT_GT(faint, 0);
+  EXPECT_GT(firm, 0);
 }
 
 // Stop, pressed on the toolbar while the animation plays or pauses part-way, ends the playback
@@ -456,6 +499,14 @@ TEST_F(ControlsTest, AMarkersExactValueIsTypedAndChecked) {
   ui::test::Modal().ExpectMessageBox(L"valid number").Answer(IDOK);
   ui::test::Modal().ExpectMessageBox(L"between 0 and 1000").Answer(IDOK);
   Input::RightClick(Input::At(slider.m_hWnd, at.x, at.y));
+  // Both refusals are captioned with the product's name.
+  int boxes = 0;
+  for (const ui::test::ModalRecord& r : ui::test::Modal().Records()) {
+    if (r.kind != ui::test::ModalRecord::kMessageBox) continue;
+    ++boxes;
+    EXPECT_EQ(r.caption, ::PrjName()) << platform::ToUtf8(r.text);
+  }
+  EXPECT_EQ(boxes, 2);
   ui::test::Modal().VerifyAndReset();
   EXPECT_DOUBLE_EQ(slider.Markers().front()->position, 250.0);
   // Hovering over a marker's label shows its value after a second.

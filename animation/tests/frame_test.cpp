@@ -172,6 +172,260 @@ TEST_F(FrameTest, TheCaptureFrameTellsTheSettingsWhatTheUserGaveIt) {
   EXPECT_TRUE(settings.wholeView);
 }
 
+// Record pressed on the toolbar in full mode: a floating panel goes compact and is refitted; a
+// panel the host holds docked keeps its form and its window.
+TEST_F(FrameTest, RecordLeavesFullModeUnlessThePanelIsDocked) {
+  struct Row {
+    bool docked, fullAfter, refitted;
+  };
+  for (const Row& r : {Row{false, false, true}, Row{true, true, false}}) {
+    SCOPED_TRACE(r.docked ? "docked" : "floating");
+    container->docked = r.docked;
+    ASSERT_TRUE(Open(true));
+    ASSERT_TRUE(frame->IsFullMode());
+    animation->Settings().filePath = (Folder() / "docked.gif").wstring();
+    frame->Toolbar().RefreshFileName();
+    const int placed = container->calls["SetHostWindowRect"];
+    const int asked = container->calls["IsPanelDocked"];
+    RECT b{};
+    frame->Toolbar().SendMessage(TB_GETRECT, ID_RECORD, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+    ASSERT_TRUE(animation->IsRecording());
+    EXPECT_EQ(container->calls["IsPanelDocked"], asked + 1);
+    EXPECT_EQ(frame->IsFullMode() != 0, r.fullAfter);
+    EXPECT_EQ(frame->DefinitionFrame()->IsWindowVisible() != 0, r.fullAfter);
+    EXPECT_EQ(container->calls["SetHostWindowRect"] > placed, r.refitted);
+    frame->Toolbar().SendMessage(TB_GETRECT, ID_STOP, reinterpret_cast<LPARAM>(&b));
+    ui::test::Advance(400);
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+    EXPECT_FALSE(animation->IsRecording());
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+  }
+}
+
+// The capture frame opens where the recording settings left it: over the whole view when
+// their whole-view flag is set, else on their stored rectangle; it stays hidden until asked.
+TEST_F(FrameTest, TheCaptureFrameStartsFromTheStoredSettings) {
+  struct Row {
+    const char* name;
+    bool whole;
+    RECT stored, expected;
+  };
+  const RECT whole = standin::animation::kWholeView;
+  for (const Row& r : {Row{"stored rectangle", false, RECT{40, 30, 360, 270}, RECT{40, 30, 360, 270}},
+                       Row{"whole view", true, RECT{40, 30, 360, 270}, whole}}) {
+    SCOPED_TRACE(r.name);
+    auto doc = standin::animation::MakeHeatsinkDocument();
+    auto settings = doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->wholeView = r.whole;
+    own->rect = r.stored;
+    ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    frame = CMotiqaApp::Get().activeFrame;
+    ASSERT_TRUE(frame);
+    const RECT got = doc->GetCaptureFrame()->GetRect();
+    EXPECT_EQ(got.left, r.expected.left);
+    EXPECT_EQ(got.top, r.expected.top);
+    EXPECT_EQ(got.right, r.expected.right);
+    EXPECT_EQ(got.bottom, r.expected.bottom);
+    EXPECT_FALSE(doc->GetCaptureFrame()->IsShown());
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+  }
+}
+
+// What the frame tells the capture frame while it is built, in both set-ups: the recorder's
+// view, full opacity, the recorder's state value (1 when the recorder has none), then the
+// stored rectangle or the whole view, its two signals, and hidden.
+TEST_F(FrameTest, TheCaptureFrameIsPreparedInOrder) {
+  struct Row {
+    const char* name;
+    bool editor, whole;
+    int recorderState;  // below 0: the recorder reports none
+    std::vector<std::string> calls;
+  };
+  const std::vector<Row> rows{
+      {"recorder, stored rectangle",
+       false,
+       false,
+       -1,
+       {"view", "opacity 255", "state 1", "rect 40 30 360 270", "rect signal", "flag signal", "show 0"}},
+      {"recorder, whole view, state 7",
+       false,
+       true,
+       7,
+       {"view", "opacity 255", "state 7", "whole 1 0", "rect signal", "flag signal", "show 0"}},
+      {"editor, stored rectangle",
+       true,
+       false,
+       -1,
+       {"view", "opacity 255", "state 1", "rect 40 30 360 270", "rect signal", "flag signal", "show 0"}},
+      {"editor, whole view, state 0",
+       true,
+       true,
+       0,
+       {"view", "opacity 255", "state 0", "whole 1 0", "rect signal", "flag signal", "show 0"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto plot = r.editor ? standin::animation::MakeHeatsinkAnimation() : nullptr;
+    auto doc = plot ? plot->GetDocument() : standin::animation::MakeHeatsinkDocument();
+    auto settings = plot ? plot->GetSettings() : doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->wholeView = r.whole;
+    own->rect = RECT{40, 30, 360, 270};
+    if (r.recorderState >= 0) standin::animation::SetRecorderStateValue(doc, r.recorderState);
+    if (plot)
+      ShowAnimationDialog(L"Heat-up", plot, true, false, true, container);
+    else
+      ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    ASSERT_TRUE(CMotiqaApp::Get().activeFrame);
+    const auto capture = standin::animation::CaptureFrameOf(doc);
+    EXPECT_EQ(capture.calls, r.calls);
+    EXPECT_EQ(capture.view, doc->GetRecorder()->GetViewReference());
+    EXPECT_TRUE(capture.view);
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+    if (plot) plot->SetHandler(nullptr);
+  }
+}
+
+// Record and Stop pressed on the toolbar: while recording the user can neither move nor size
+// the capture frame and it knows a recording runs; afterwards it is movable and sizable again,
+// shown only when the capture rectangle is on, and highlighted.
+TEST_F(FrameTest, RecordAndStopSwitchTheCaptureFrame) {
+  struct Row {
+    const char* name;
+    bool editor, captureRect;
+    std::vector<std::string> recording, stopped;
+  };
+  const std::vector<std::string> on{"movable 0", "sizable 0", "recording 1", "show 1", "repaint"};
+  const std::vector<std::string> offHidden{"movable 1", "sizable 1", "recording 0", "show 0", "highlight 1", "repaint"};
+  const std::vector<std::string> offShown{"movable 1", "sizable 1", "recording 0", "show 1", "highlight 1", "repaint"};
+  auto twice = [](std::vector<std::string> v) {
+    const auto copy = v;
+    v.insert(v.end(), copy.begin(), copy.end());
+    return v;
+  };
+  // Stop switches the display off; in the record-only set-up the end that the recorder then
+  // reports switches it off once more.
+  const std::vector<Row> rows{
+      {"editor", true, false, on, offHidden},
+      {"editor, capture rectangle on", true, true, on, offShown},
+      {"recorder", false, false, on, twice(offHidden)},
+      {"recorder, capture rectangle on", false, true, on, twice(offShown)},
+  };
+  auto press = [](CAnimationFrame* f, UINT id) {
+    RECT b{};
+    f->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(f->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto plot = r.editor ? standin::animation::MakeHeatsinkAnimation() : nullptr;
+    auto doc = plot ? plot->GetDocument() : standin::animation::MakeHeatsinkDocument();
+    auto settings = plot ? plot->GetSettings() : doc->GetRecorder()->GetSettings();
+    auto* own = dynamic_cast<standin::animation::OutputSettings*>(settings.get());
+    ASSERT_TRUE(own);
+    own->frameRate = 10;
+    own->captureRect = r.captureRect;
+    own->filePath = (Folder() / (std::string(r.editor ? "editor" : "recorder") + (r.captureRect ? "-shown" : "") + ".gif")).wstring();
+    if (plot)
+      ShowAnimationDialog(L"Heat-up", plot, true, false, false, container);
+    else
+      ShowAnimationDialog(L"Record", doc, false, false, false, container);
+    ui::test::Pump();
+    frame = CMotiqaApp::Get().activeFrame;
+    ASSERT_TRUE(frame);
+    frame->Toolbar().RefreshFileName();
+    ui::test::Advance(400);  // the delayed command update enables Record
+    standin::animation::ClearCaptureFrameCalls(doc);
+    press(frame, ID_RECORD);
+    EXPECT_EQ(standin::animation::CaptureFrameOf(doc).calls, r.recording);
+    ui::test::Advance(400);  // Stop enabled
+    standin::animation::ClearCaptureFrameCalls(doc);
+    press(frame, ID_STOP);
+    EXPECT_EQ(standin::animation::CaptureFrameOf(doc).calls, r.stopped);
+    container->lastSite->Close();
+    ::DestroyWindow(container->host);  // each row opens its own panel
+    ui::test::Pump();
+    frame = nullptr;
+    if (plot) plot->SetHandler(nullptr);
+  }
+}
+
+// The capture frame through a recording that is paused and resumed on the toolbar: a blink
+// only flips the highlight, a pause or a resume sets it and has the frame draw itself again as
+// it stands, and the frame's end lets the capture frame go. A panel opened with the capture
+// rectangle on has it refreshed once it is built.
+TEST_F(FrameTest, TheCaptureFrameHearsPauseBlinkAndTheFramesEnd) {
+  auto& settings = animation->Settings();
+  settings.captureRect = true;
+  settings.filePath = (Folder() / "paused.gif").wstring();
+  const auto doc = animation->GetDocument();
+  ASSERT_TRUE(Open(false));
+  const std::vector<std::string> built{"view", "opacity 255", "state 1", "rect 0 0 320 240", "rect signal",
+                                       "flag signal", "show 0"};
+  std::vector<std::string> opened = standin::animation::CaptureFrameOf(doc).calls;
+  ASSERT_GE(opened.size(), built.size());
+  EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + built.size()), built);
+  opened.erase(opened.begin(), opened.begin() + built.size());
+  EXPECT_EQ(opened, (std::vector<std::string>{"refresh"}));
+  frame->Toolbar().RefreshFileName();
+  auto press = [this](UINT id) {
+    ui::test::Advance(400);  // the delayed command update
+    RECT b{};
+    frame->Toolbar().SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&b));
+    ui::test::Input::Click(ui::test::Input::At(frame->Toolbar().m_hWnd, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+    ui::test::Pump();
+  };
+  auto calls = [&] {
+    auto c = standin::animation::CaptureFrameOf(doc).calls;
+    standin::animation::ClearCaptureFrameCalls(doc);
+    return c;
+  };
+  press(ID_RECORD);
+  ASSERT_TRUE(animation->IsRecording());
+  calls();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Step> steps{
+      {"a blink", [] { ui::test::Advance(500); }, {"highlight 0"}},
+      {"pause", [&] { press(ID_PAUSE); }, {"highlight 1", "refresh"}},
+      {"resume", [&] { press(ID_PAUSE); }, {"highlight 0", "refresh"}},
+  };
+  for (const Step& st : steps) {
+    // A press waits 400 ms for the command update first: that ends before the next blink,
+    // 500 ms after the last, and a paused frame does not blink at all.
+    calls();
+    st.act();
+    EXPECT_EQ(calls(), st.calls) << st.name;
+  }
+  press(ID_STOP);
+  calls();
+  container->lastSite->Close();
+  ui::test::Pump();
+  frame = nullptr;
+  const auto closed = calls();
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(closed.back(), "detach");
+  EXPECT_FALSE(doc->GetCaptureFrame()->IsShown());
+}
+
 TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   ASSERT_TRUE(Open());
   animation->Settings().filePath = (Folder() / "scene.gif").wstring();

@@ -10,6 +10,7 @@
 #include "animation/tests/editor_fixture.h"
 #include "animation/tree_view.h"
 #include "animation/wizard.h"
+#include "common/services/product_settings.h"
 
 namespace motiqa::testing {
 namespace {
@@ -193,6 +194,112 @@ TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
   ui::test::Pump();
   EXPECT_EQ(CRoundRectDlg::LiveCount(), before);
   EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// The usable screen leaves out a taskbar only along the side where it is narrow: under 150
+// pixels wide takes its width off, under 150 pixels high its height.
+TEST_F(PiecesUi, TheUsableScreenLeavesOutANarrowTaskbar) {
+  struct Row {
+    const char* name;
+    RECT taskbar;
+    SIZE usable;
+  };
+  const Row rows[] = {
+      {"bottom, 40 high", {0, 1040, 1920, 1080}, {1920, 1040}},
+      {"left, 60 wide", {0, 0, 60, 1080}, {1860, 1080}},
+      {"top, 149 high", {0, 0, 1920, 149}, {1920, 931}},
+      {"top, 150 high", {0, 0, 1920, 150}, {1920, 1080}},
+      {"right, 150 wide", {1770, 0, 1920, 1080}, {1920, 1080}},
+      {"small block", {100, 100, 200, 140}, {1820, 1040}},
+      {"none", {0, 0, 0, 0}, {1920, 1080}},
+  };
+  for (const Row& r : rows) {
+    auto desk = platform::winapi::DefaultDesktop();
+    desk.taskbar = r.taskbar;
+    platform::winapi::ConfigureDesktop(desk);
+    const SIZE usable = GetUsableScreenSize(true);
+    EXPECT_EQ(usable.cx, r.usable.cx) << r.name;
+    EXPECT_EQ(usable.cy, r.usable.cy) << r.name;
+    const SIZE whole = GetUsableScreenSize(false);
+    EXPECT_EQ(whole.cx, 1920) << r.name;
+    EXPECT_EQ(whole.cy, 1080) << r.name;
+  }
+}
+
+// A flyout asked for near the screen's bottom-right corner is moved by its client size: its
+// left edge stands a client width plus 5 pixels off the usable screen's right edge (a flyout
+// may shorten itself once placed, so its bottom is only bounded).
+TEST_F(PiecesUi, AFlyoutStaysInsideTheUsableScreen) {
+  struct Row {
+    const char* name;
+    RECT taskbar;
+    SIZE usable;
+  };
+  for (const Row& r : {Row{"bottom taskbar", {0, 1040, 1920, 1080}, {1920, 1040}},
+                       Row{"left taskbar", {0, 0, 60, 1080}, {1860, 1080}}}) {
+    SCOPED_TRACE(r.name);
+    auto desk = platform::winapi::DefaultDesktop();
+    desk.taskbar = r.taskbar;
+    platform::winapi::ConfigureDesktop(desk);
+    if (!frame) {
+      ASSERT_TRUE(Open());
+    }
+    auto points = PointsOf(L"Fins");
+    ASSERT_FALSE(points.empty());
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{1900, 1060}, Timeline());
+    ui::test::Advance(20);
+    auto* shown = dynamic_cast<CRoundRectDlg*>(mfc::CWnd::FromHandlePermanent(ui::test::FindTopLevel(L"#32770", L"Fins")));
+    ASSERT_TRUE(shown);
+    RECT w{}, c{};
+    shown->GetWindowRect(&w);
+    shown->GetClientRect(&c);
+    // The frame around the client area makes the two sizes differ, so the check tells them apart.
+    ASSERT_GT(w.right - w.left, c.right);
+    EXPECT_EQ(w.left + c.right, r.usable.cx - 5);
+    EXPECT_LE(w.top + c.bottom, r.usable.cy - 25);
+    shown->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    ui::test::Pump();
+  }
+}
+
+// The cut-plot flyout's value frames stand 25 pixels down, scaled for the screen's DPI in a
+// DPI-aware process (the screen-DPI variable set).
+TEST_F(PiecesUi, TheCutPlotFlyoutsFramesStandAtAScaledTwentyFive) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"CutPlot1");
+  ASSERT_FALSE(points.empty());
+  struct Row {
+    const char* dpi;  // null: the variable unset
+    int y;
+  };
+  for (const Row& r : {Row{nullptr, 25}, Row{"144", 37}, Row{"192", 50}}) {
+    SCOPED_TRACE(r.dpi ? r.dpi : "unset");
+    if (r.dpi)
+      ::setenv("QVD_SCREEN_LOG_PIXELS", r.dpi, 1);
+    else
+      ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+    services::internal::ForgetDpiAwareness();
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", L"Cut Plot 1");
+    ASSERT_TRUE(flyout);
+    std::vector<int> tops;
+    for (HWND child = ::GetWindow(flyout, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {};
+      ::GetClassNameW(child, cls, 32);
+      if (std::wstring(cls) != L"#32770") continue;  // the value frames are child dialogs
+      RECT w{};
+      ::GetWindowRect(child, &w);
+      POINT at{w.left, w.top};
+      ::ScreenToClient(flyout, &at);
+      tops.push_back(at.y);
+    }
+    EXPECT_EQ(tops, std::vector<int>(3, r.y));
+    ::SendMessageW(flyout, WM_COMMAND, IDCANCEL, 0);
+    ui::test::Pump();
+  }
+  ::unsetenv("QVD_SCREEN_LOG_PIXELS");
+  services::internal::ForgetDpiAwareness();
 }
 
 TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {

@@ -184,12 +184,14 @@ class IAnimationOutputSettings : public virtual IZNQUnknown {
   virtual CZNQString GetOutputName() = 0;
   virtual int GetActiveValue() = 0;
   /// Frame-side operations: op 25 frames per second, ops 26/27 the capture-rectangle flag,
-  /// op 28 the whole-view flag, op 30 the capture rectangle, op 33 the full-mode flag.
+  /// ops 28/29 the whole-view flag, ops 30/31 the capture rectangle, op 33 the full-mode flag.
   virtual int GetFrameRate() = 0;
   virtual void SetCaptureRectFlag(bool on) = 0;
   virtual bool GetCaptureRectFlag() = 0;
   virtual void SetWholeViewFlag(bool on) = 0;
   virtual void SetCaptureRect(const RECT& r) = 0;
+  virtual bool GetWholeViewFlag() = 0;
+  virtual RECT GetCaptureRect() = 0;
   virtual void SetFullMode(bool full) = 0;
   /// Op 13: the view is prepared for a recording of pictures; op 15 the option value it takes;
   /// op 17: the settings keep their own view value, else op 16 takes the view's.
@@ -265,6 +267,10 @@ class IZNQRecorder : public virtual IZNQUnknown {
   virtual long Start() = 0;                                           // 2: 0 = started
   virtual void Stop() = 0;                                            // 3
   virtual boost::shared_ptr<IAnimationOutputSettings> GetSettings() = 0;
+  /// Op 4: the view the recorder records, as the capture frame is handed it.
+  virtual boost::shared_ptr<IZNQUnknown> GetViewReference() = 0;
+  /// Op 5: the recorder's state value; a recorder without one leaves `value` as it was given.
+  virtual void GetStateValue(int& value) = 0;
   /// Op 6: callback runs when a recording ends.
   virtual boost::signals2::connection SubscribeEnded(std::function<void()> callback) = 0;
 };
@@ -274,11 +280,28 @@ class IZNQCaptureFrame : public virtual IZNQUnknown {
  public:
   virtual RECT GetRect() = 0;                 // 1
   virtual void SetRect(const RECT& r) = 0;    // 0
+  /// Base op 9: the view the frame stands on (the recorder's view reference).
+  virtual void SetViewReference(const boost::shared_ptr<IZNQUnknown>& view) = 0;
+  /// Op 6: the frame's opacity, 0 to 255.
+  virtual void SetOpacity(int alpha) = 0;
+  /// Op 4: the recorder's state value, passed on.
+  virtual void SetRecorderState(int value) = 0;
+  /// Ops 8 and 9: whether the user may move and size the frame on the view.
+  virtual void SetMovable(bool on) = 0;
+  virtual void SetSizable(bool on) = 0;
+  /// Op 14: whether a recording runs through the frame.
+  virtual void SetRecording(bool on) = 0;
+  /// Op 7: the frame covers the whole view (true) or its own rectangle again; `flags` is 0.
+  virtual void SetWholeView(bool whole, int flags) = 0;
   virtual void Show(bool shown) = 0;          // base 5
   virtual bool IsShown() = 0;
   virtual void SetHighlight(bool on) = 0;     // 10
   virtual bool GetHighlight() = 0;            // 11
   virtual void Repaint() = 0;                 // base 8
+  /// Base op 6: the frame draws itself again as it stands.
+  virtual void Refresh() = 0;
+  /// Base op 7: the frame's owner is gone; the frame leaves the view.
+  virtual void Detach() = 0;
   /// Op 17: callback runs with the rectangle when the user moves or sizes it on the view.
   virtual boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> callback) = 0;
   /// Op 18: callback runs with the whole-view flag when the user switches it.

@@ -48,20 +48,56 @@ class CaptureFrame : public IZNQCaptureFrame, public boost::enable_shared_from_t
     **slot = shared_from_this();
     return znq_result::ok;
   }
-  RECT GetRect() override { return rect; }
-  void SetRect(const RECT& r) override { rect = r; }
-  void Show(bool s) override { shown = s; }
+  RECT GetRect() override { return wholeView ? kWholeView : rect; }
+  void SetRect(const RECT& r) override {
+    rect = r;
+    calls.push_back("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                    " " + std::to_string(r.bottom));
+  }
+  void SetWholeView(bool whole, int flags) override {
+    wholeView = whole;
+    calls.push_back("whole " + std::to_string(whole) + " " + std::to_string(flags));
+  }
+  void SetViewReference(const boost::shared_ptr<IZNQUnknown>& v) override {
+    view = v;
+    calls.push_back(v ? "view" : "view none");
+  }
+  void SetOpacity(int alpha) override { calls.push_back("opacity " + std::to_string(alpha)); }
+  void SetRecorderState(int value) override { calls.push_back("state " + std::to_string(value)); }
+  void SetMovable(bool on) override { calls.push_back("movable " + std::to_string(on)); }
+  void SetSizable(bool on) override { calls.push_back("sizable " + std::to_string(on)); }
+  void SetRecording(bool on) override { calls.push_back("recording " + std::to_string(on)); }
+  void Show(bool s) override {
+    shown = s;
+    calls.push_back("show " + std::to_string(s));
+  }
   bool IsShown() override { return shown; }
-  void SetHighlight(bool on) override { highlight = on; }
+  void SetHighlight(bool on) override {
+    highlight = on;
+    calls.push_back("highlight " + std::to_string(on));
+  }
   bool GetHighlight() override { return highlight; }
-  void Repaint() override { ++repaints; }
+  void Repaint() override {
+    ++repaints;
+    calls.push_back("repaint");
+  }
+  void Refresh() override { calls.push_back("refresh"); }
+  void Detach() override {
+    shown = false;
+    calls.push_back("detach");
+  }
   boost::signals2::connection SubscribeRectChanged(std::function<void(const RECT&)> cb) override {
+    calls.push_back("rect signal");
     return rectChanged.connect(cb);
   }
   boost::signals2::connection SubscribeFlagChanged(std::function<void(bool)> cb) override {
+    calls.push_back("flag signal");
     return flagChanged.connect(cb);
   }
+  std::vector<std::string> calls;
+  boost::shared_ptr<IZNQUnknown> view;
   RECT rect{0, 0, 320, 240};
+  bool wholeView = false;
   bool shown = false, highlight = true;
   int repaints = 0;
   boost::signals2::signal<void(const RECT&)> rectChanged;
@@ -141,6 +177,11 @@ class Recorder : public IZNQRecorder, public boost::enable_shared_from_this<Reco
   long Start() override;
   void Stop() override;
   boost::shared_ptr<IAnimationOutputSettings> GetSettings() override { return settings; }
+  boost::shared_ptr<IZNQUnknown> GetViewReference() override;
+  void GetStateValue(int& value) override {
+    if (stateValue >= 0) value = stateValue;
+  }
+  int stateValue = -1;  ///< below 0: the stand-in has no state value of its own
   boost::signals2::connection SubscribeEnded(std::function<void()> cb) override { return ended_.connect(cb); }
   boost::shared_ptr<OutputSettings> settings;
 
@@ -437,6 +478,8 @@ QImage RenderHeatsink(int ms) {
 }
 
 QImage Document::Render(int ms) const { return RenderHeatsink(ms); }
+
+boost::shared_ptr<IZNQUnknown> Recorder::GetViewReference() { return doc_.GetViewSettings(); }
 
 long Recorder::Start() {
   if (recording_) return 0;
@@ -831,6 +874,24 @@ void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rec
   if (!d || !d->capture) return;
   d->capture->rect = rect;
   d->capture->rectChanged(rect);
+}
+
+CaptureFrameState CaptureFrameOf(const boost::shared_ptr<IZNQPostDoc>& doc) {
+  CaptureFrameState out;
+  if (auto* d = dynamic_cast<Document*>(doc.get()); d && d->capture) {
+    out.calls = d->capture->calls;
+    out.view = d->capture->view;
+  }
+  return out;
+}
+
+void ClearCaptureFrameCalls(const boost::shared_ptr<IZNQPostDoc>& doc) {
+  if (auto* d = dynamic_cast<Document*>(doc.get()); d && d->capture) d->capture->calls.clear();
+}
+
+void SetRecorderStateValue(const boost::shared_ptr<IZNQPostDoc>& doc, int value) {
+  auto recorder = boost::dynamic_pointer_cast<Recorder>(doc->GetRecorder());
+  if (recorder) recorder->stateValue = value;
 }
 
 void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView) {

@@ -165,6 +165,8 @@ class OutputSettings : public IAnimationOutputSettings, public boost::enable_sha
   bool GetCaptureRectFlag() override { return captureRect; }
   void SetWholeViewFlag(bool on) override { wholeView = on; }
   void SetCaptureRect(const RECT& r) override { rect = r; }
+  bool GetWholeViewFlag() override { return wholeView; }
+  RECT GetCaptureRect() override { return rect; }
   void SetFullMode(bool f) override { fullMode = f; }
   bool GetPrepareView() override { return prepareView; }
   int GetOptionValue() override { return optionValue; }
@@ -227,10 +229,24 @@ struct SceneState {
 /// The stand-in's model has the coordinate systems "Coordinate System1" and "Fan axis";
 /// `withScene` false gives a document without a 3D scene (and so without an arrow).
 void SetSceneAvailable(const boost::shared_ptr<IZNQPostDoc>& doc, bool withScene);
+/// The stand-in view's extent: what a capture frame that takes the whole view covers.
+inline constexpr RECT kWholeView{0, 0, 1024, 768};
 /// What the user does to the capture frame on the view: drags it to a rectangle, or switches
 /// it to the whole view; the frame reports each through its signals.
 void DragCaptureFrame(const boost::shared_ptr<IZNQPostDoc>& doc, const RECT& rect);
 void SwitchCaptureFrameWholeView(const boost::shared_ptr<IZNQPostDoc>& doc, bool wholeView);
+/// What the stand-in's capture frame was told, in order ("view", "opacity 255", "state 1",
+/// "rect L T R B", "whole 1 0", "rect signal", "flag signal", "show 0", "movable 0",
+/// "sizable 0", "recording 1", "highlight 1", "repaint", "refresh", "detach"), and the view it
+/// was handed.
+struct CaptureFrameState {
+  std::vector<std::string> calls;
+  boost::shared_ptr<IZNQUnknown> view;
+};
+CaptureFrameState CaptureFrameOf(const boost::shared_ptr<IZNQPostDoc>& doc);
+void ClearCaptureFrameCalls(const boost::shared_ptr<IZNQPostDoc>& doc);
+/// The state value the stand-in's recorder reports; without one it leaves the value it is given.
+void SetRecorderStateValue(const boost::shared_ptr<IZNQPostDoc>& doc, int value);
 SceneState SceneOf(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& cutPlot);
 /// Sets the display kind the stand-in's flow-trajectories plot or injection of that name reports.
 void SetFeatureDisplayKind(const boost::shared_ptr<IZNQPostDoc>& doc, const std::wstring& name, int kind);
