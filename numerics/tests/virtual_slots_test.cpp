@@ -12,26 +12,21 @@
 
 namespace {
 
+using tarnwell_test::ConsecutiveSlots;
 using tarnwell_test::VirtualSlot;
-
-std::vector<int> Ascending(int count) {
-  std::vector<int> order;
-  for (int k = 0; k < count; ++k) order.push_back(k);
-  return order;
-}
 
 TEST(CompactModelSlots, TheReadersOperationsFollowItsDestructor) {
   const std::vector<int> order = {
       VirtualSlot(&ZORReader::open),          VirtualSlot(&ZORReader::close),
       VirtualSlot(&ZORReader::isFieldEnd),    VirtualSlot(&ZORReader::isEmptyLine),
       VirtualSlot(&ZORReader::isCommentLine), VirtualSlot(&ZORReader::nextLine)};
-  EXPECT_EQ(order, Ascending(6));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 6));
 }
 
 TEST(CompactModelSlots, TheLogWritesThenSendsMessagesWarningsAndErrors) {
   const std::vector<int> order = {VirtualSlot(&ZORLog::write), VirtualSlot(&ZORLog::message),
                                   VirtualSlot(&ZORLog::warning), VirtualSlot(&ZORLog::error)};
-  EXPECT_EQ(order, Ascending(4));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 4));
 }
 
 TEST(CompactModelSlots, AReadErrorSetsItsMessageBeforeItsReadError) {
@@ -45,7 +40,7 @@ TEST(CompactModelSlots, TheRegressionChainKeepsItsSevenOperationsInOrder) {
                                   VirtualSlot(&S::setDefaults), VirtualSlot(&S::initRegression),
                                   VirtualSlot(&S::printModels), VirtualSlot(&S::canAdd),
                                   VirtualSlot(&S::canRemove)};
-  EXPECT_EQ(order, Ascending(7));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 7));
   // The quadratic selection overrides in the same slots.
   using Q = ZOR::StepwiseQuadraticRegression;
   const std::vector<int> overrides = {VirtualSlot(&Q::getModel), VirtualSlot(&Q::printModels),

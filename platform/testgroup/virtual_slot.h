@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tarnwell_test {
 
@@ -18,6 +19,14 @@ int VirtualSlot(Member member) {
   std::memcpy(words, &member, sizeof words);
   if ((words[0] & 1u) == 0) return -1;
   return static_cast<int>((words[0] - 1) / sizeof(void*)) - 2;
+}
+
+/// `count` slots in a row from `first`: what a table of an interface's operations in their
+/// declared order reads.
+inline std::vector<int> ConsecutiveSlots(int first, int count) {
+  std::vector<int> order;
+  for (int k = 0; k < count; ++k) order.push_back(first + k);
+  return order;
 }
 
 }  // namespace tarnwell_test

@@ -16,13 +16,8 @@
 namespace {
 
 using namespace plenaro;
+using tarnwell_test::ConsecutiveSlots;
 using tarnwell_test::VirtualSlot;
-
-std::vector<int> From(int first, int count) {
-  std::vector<int> order;
-  for (int k = 0; k < count; ++k) order.push_back(first + k);
-  return order;
-}
 
 // The first slot a class adds after QObject's: one past QObject's last operation.
 struct QObjectProbe : QObject {
@@ -37,7 +32,7 @@ struct ControllerProbe : Controller {
 TEST(ViewerSlots, TheFunctionsOperationsStandInTheirOrder) {
   const std::vector<int> order = {VirtualSlot(&Function::value), VirtualSlot(&Function::shiftedValue),
                                   VirtualSlot(&Function::zeroVector), VirtualSlot(&Function::copyParameters)};
-  EXPECT_EQ(order, From(0, 4));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 4));
   // The polynomial's own table starts with its term value, before any destructor: the first
   // entry, which the slot helper counts from after a destructor's two entries.
   EXPECT_EQ(VirtualSlot(&LinearFunction::termValue), -2);
@@ -63,7 +58,7 @@ TEST(ViewerSlots, ThePlotControllersOperationsStandInTheirOrder) {
                                   VirtualSlot(&P::setTitle),           VirtualSlot(&P::refreshAndShow),
                                   VirtualSlot(&P::hideWindow),         VirtualSlot(&P::windowHidden),
                                   VirtualSlot(&P::samplePlot),         VirtualSlot(&P::updateGeometricPlot)};
-  EXPECT_EQ(order, From(QObjectProbe::afterQObject(), 10));
+  EXPECT_EQ(order, ConsecutiveSlots(QObjectProbe::afterQObject(), 10));
   using G = ZOROpenGLPlotController;
   EXPECT_EQ(VirtualSlot(&G::samplePlot), QObjectProbe::afterQObject() + 8);
 }

@@ -9,13 +9,8 @@
 
 namespace {
 
+using tarnwell_test::ConsecutiveSlots;
 using tarnwell_test::VirtualSlot;
-
-std::vector<int> Ascending(int count) {
-  std::vector<int> order;
-  for (int k = 0; k < count; ++k) order.push_back(k);
-  return order;
-}
 
 TEST(RunControllerSlots, TheBasesOperationsStandInTheirOrderWithTheStudyOptionsLast) {
   using C = ICalculationController;
@@ -26,7 +21,7 @@ TEST(RunControllerSlots, TheBasesOperationsStandInTheirOrderWithTheStudyOptionsL
       VirtualSlot(&C::Start), VirtualSlot(&C::CollectFinishedScenarios),
       // Called by the study controller when the study options change during a run.
       VirtualSlot(&C::ApplyStudyOptions)};
-  EXPECT_EQ(order, Ascending(12));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 12));
 }
 
 TEST(RunControllerSlots, TheHandlersEighteenOperationsStandInTheirOrder) {
@@ -41,7 +36,7 @@ TEST(RunControllerSlots, TheHandlersEighteenOperationsStandInTheirOrder) {
       VirtualSlot(&H::ConnectRunEvent),    VirtualSlot(&H::UpdateResults),
       VirtualSlot(&H::PrepareStudyFolder), VirtualSlot(&H::TerminateSolverProcess),
       VirtualSlot(&H::GetCompareSession),  VirtualSlot(&H::GetStudyName)};
-  EXPECT_EQ(order, Ascending(18));
+  EXPECT_EQ(order, ConsecutiveSlots(0, 18));
 }
 
 }  // namespace
