@@ -143,8 +143,8 @@ class ViewSink final : public gridkit::IGridEventSink {
         if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
         break;
       case gridkit::event::kMouseUp:
-        // The left button's release ends a drag, at the cell it happened over.
-        if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
+        // Any button's release ends a drag, at the cell it happened over.
+        view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
       case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
       case gridkit::event::kAfterUserResize:
@@ -789,6 +789,9 @@ CalculatorWindow CreateCalculatorWindow(CNumaroDoc& doc, CUnitMain& units, int w
                        ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
   state->view->on_modified = [frame = out.frame, view = state->view.get()] { SyncSaveButton(frame, *view); };
+  state->view->close_picker = [picker = &state->picker] {
+    if (*picker != nullptr && IsWindow(*picker) && !PickerKeepsOpen(*picker)) DestroyWindow(*picker);
+  };
   state->view->OnInitialUpdate();
   SyncSaveButton(out.frame, *state->view);
   out.view = state->view.get();
