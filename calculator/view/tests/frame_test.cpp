@@ -298,6 +298,31 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
 
 // A header dragged with the mouse on the real grid window: the release (MouseUp) over another
 // row moves the block there; a release over the same row moves nothing.
+// The discharge module's help topic stays after the picker closed while it previewed the
+// module's entry, until another entry is previewed.
+TEST_F(NumaroFrame, TheModulesHelpTopicOutlivesThePickerThatShowedIt) {
+  auto open = [&] {
+    window_.view->SetCurrent(2, 1);
+    Command(32773);
+    return FindWindowW(L"NumaroFormulaPicker", nullptr);
+  };
+  HWND picker = open();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PickerSelect(picker, module_title));
+  HWND cancel = GetDlgItem(picker, 2);
+  SendMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_FALSE(IsWindow(picker));
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  picker = open();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PickerSelect(picker, "Mach number"));
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  DestroyWindow(picker);
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  EXPECT_EQ(topics_, (std::vector<std::string>{"hlp_calculator_tank_evacuation", "hlp_calculator", "hlp_calculator"}));
+}
+
 TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
   FillSampleSheet(*window_.view);
   CFormula* first = doc_.FindFormula(2);
