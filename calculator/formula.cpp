@@ -220,10 +220,18 @@ void ShowDisplayExpression(IGridCells& grid, std::int32_t row, const std::string
 bool ShowsDisplayExpressions() { return std::getenv("Numaro") != nullptr; }
 
 void CParameter::ShowInGrid(IGridCells& grid, std::int32_t h) const {
+  ShowHeaderInGrid(grid, h);
+  ShowValueInGrid(grid, h);
+}
+
+void CParameter::ShowHeaderInGrid(IGridCells& grid, std::int32_t h) const {
   grid.PutBold(h, m_nCol, true);
   grid.PutText(h, m_nCol, m_strLabel);
   grid.AutoSize();
   grid.PutBackColor(h, m_nCol, colour::header);
+}
+
+void CParameter::ShowValueInGrid(IGridCells& grid, std::int32_t h) const {
   if (m_nCol == 2) grid.PutBackColor(h + 1, 2, colour::unknown_column);
   grid.PutBold(h + 1, m_nCol, false);
   if (m_bDefined) grid.PutText(h + 1, m_nCol, grid.FormatValue(m_nUnitKind, m_dValue));
@@ -244,8 +252,15 @@ void CModule::ShowInGrid(IGridCells& grid) {
   grid.PutBold(m_nRow, 1, true);
   grid.PutText(m_nRow, 1, m_strTitle);
   for (int i = 0; i < m_nInputCount; ++i) m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(grid, m_nRow);
-  // The result table's headings are in the row below the inputs' values.
-  for (int i = 0; i < m_nOutputCount; ++i) m_pOutputs[static_cast<std::size_t>(i)]->ShowInGrid(grid, m_nRow + 2);
+  // The result table's headings are in the row below the inputs' values. The row below them is
+  // the first result row only once a calculation made the frame longer; before, it is the next
+  // block's header row, which keeps its bold and its texts.
+  const bool has_results = m_nRowCount > 3;
+  for (int i = 0; i < m_nOutputCount; ++i) {
+    const CParameter& out = *m_pOutputs[static_cast<std::size_t>(i)];
+    if (has_results) out.ShowInGrid(grid, m_nRow + 2);
+    else out.ShowHeaderInGrid(grid, m_nRow + 2);
+  }
   m_strDisplayExpression = BuildDisplayExpression();
   grid.PutBackColor(m_nRow + 2, 1, colour::header);
   grid.PutBold(m_nRow + 2, 1, true);

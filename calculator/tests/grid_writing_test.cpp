@@ -101,10 +101,12 @@ TEST(GridWriting, AFormulaFitsTheRowsOncePerParameter) {
   EXPECT_EQ(fits, labels);
 }
 
-// The result table's headings are written as parameters with header row m_nRow + 2: the first
-// result row loses its bold, and a defined heading (as a file may carry) shows its value there.
+// The result table's headings are written as parameters with header row m_nRow + 2: once the
+// frame holds results, the first result row loses its bold, and a defined heading (as a file may
+// carry) shows its value there.
 TEST(GridWriting, AModulesOutputsWriteTheirFirstResultRowToo) {
   CModuleG m("Discharge", "", 10);
+  m.m_nRowCount = 6;
   m.m_pOutputs[1]->m_bDefined = true;
   m.m_pOutputs[1]->m_dValue = 3.0;
   RecordedCells cells;
@@ -125,6 +127,18 @@ TEST(GridWriting, AModulesOutputsWriteTheirFirstResultRowToo) {
   EXPECT_EQ(cells.Text(13, m.m_pOutputs[1]->m_nCol), "v" + std::to_string(m.m_pOutputs[1]->m_nUnitKind) + ":3.000000");
   EXPECT_EQ(cells.Text(13, m.m_pOutputs[0]->m_nCol), "(untouched)");
   EXPECT_EQ(cells.Text(12, 1), "res61663");
+}
+
+// A new module's frame ends with the headings' row: the row below is the next block's header,
+// whose cells the headings leave as they are.
+TEST(GridWriting, ANewModulesHeadingsLeaveTheRowBelowItsFrameAlone) {
+  CModuleG m("Discharge", "", 10);
+  ASSERT_EQ(m.m_nRowCount, 3);
+  m.m_pOutputs[1]->m_bDefined = true;
+  RecordedCells cells;
+  m.ShowInGrid(cells);
+  for (const std::string& c : cells.calls) EXPECT_EQ(c.find(" 13,"), std::string::npos) << c;
+  EXPECT_EQ(cells.Text(12, m.m_pOutputs[1]->m_nCol), m.m_pOutputs[1]->m_strLabel);
 }
 
 // A module's display expression is built as a formula's, from its column-2 input: the inputs
