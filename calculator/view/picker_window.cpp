@@ -333,9 +333,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
   }
-  // Every paint shows the caret entry's preview anew.
-  if (msg == WM_PAINT && state != nullptr && IsWindowVisible(GetDlgItem(h, kPickerPreviewId)))
-    PickerDrawPreview(h, *state);
+  // Every paint shows the caret entry's preview anew, shown or hidden.
+  if (msg == WM_PAINT && state != nullptr) PickerDrawPreview(h, *state);
   if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
     return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
