@@ -131,8 +131,9 @@ CParameter* CModule::FindOutput(std::int32_t col) const {
 }
 
 std::string CModule::BuildDisplayExpression() const {
-  const CParameter* first = m_nInputCount > 0 ? m_pInputs[0].get() : nullptr;
-  return DisplayExpression(m_pInputs, m_nInputCount, first, m_nRow);
+  // As for a formula: the column-2 input's expression, which a module's inputs (from column 3)
+  // leave empty.
+  return DisplayExpression(m_pInputs, m_nInputCount, FindInput(2), m_nRow);
 }
 
 CModuleG::CModuleG(std::string title, std::string display_expression, std::int32_t row) {
@@ -208,30 +209,6 @@ std::string ReplaceSymbolByReference(std::string_view text, std::string_view sym
 // ---- writing into the grid ----
 
 namespace {
-// Passes every write on but the fitting of the rows, which the block does once after its
-// parameters.
-class HeldAutoSize final : public IGridCells {
- public:
-  explicit HeldAutoSize(IGridCells& grid) : grid_(grid) {}
-  void PutText(std::int32_t row, std::int32_t col, const std::string& text) override { grid_.PutText(row, col, text); }
-  void PutBold(std::int32_t row, std::int32_t col, bool bold) override { grid_.PutBold(row, col, bold); }
-  void PutBackColor(std::int32_t row, std::int32_t col, std::uint32_t c) override { grid_.PutBackColor(row, col, c); }
-  void PutValueAlignment(std::int32_t row, std::int32_t col) override { grid_.PutValueAlignment(row, col); }
-  void AutoSize() override {}
-  void Select(std::int32_t r1, std::int32_t c1, std::int32_t r2, std::int32_t c2) override {
-    grid_.Select(r1, c1, r2, c2);
-  }
-  void CellBorder(std::uint32_t colour, int left, int top, int right, int bottom, int vertical,
-                  int horizontal) override {
-    grid_.CellBorder(colour, left, top, right, bottom, vertical, horizontal);
-  }
-  std::string FormatValue(std::int32_t unit_kind, double value) const override { return grid_.FormatValue(unit_kind, value); }
-  std::string ResourceText(int id) const override { return grid_.ResourceText(id); }
-
- private:
-  IGridCells& grid_;
-};
-
 // A developer's view of the expression behind a block, in the title column below its title.
 void ShowDisplayExpression(IGridCells& grid, std::int32_t row, const std::string& expression) {
   if (!ShowsDisplayExpressions()) return;
@@ -243,25 +220,29 @@ void ShowDisplayExpression(IGridCells& grid, std::int32_t row, const std::string
 bool ShowsDisplayExpressions() { return std::getenv("Numaro") != nullptr; }
 
 void CParameter::ShowInGrid(IGridCells& grid, std::int32_t h) const {
-  grid.PutText(h, m_nCol, m_strLabel);
+  ShowHeaderInGrid(grid, h);
+  ShowValueInGrid(grid, h);
+}
+
+void CParameter::ShowHeaderInGrid(IGridCells& grid, std::int32_t h) const {
   grid.PutBold(h, m_nCol, true);
+  grid.PutText(h, m_nCol, m_strLabel);
+  grid.AutoSize();
   grid.PutBackColor(h, m_nCol, colour::header);
+}
+
+void CParameter::ShowValueInGrid(IGridCells& grid, std::int32_t h) const {
   if (m_nCol == 2) grid.PutBackColor(h + 1, 2, colour::unknown_column);
   grid.PutBold(h + 1, m_nCol, false);
-  grid.PutValueAlignment(h + 1, m_nCol);
   if (m_bDefined) grid.PutText(h + 1, m_nCol, grid.FormatValue(m_nUnitKind, m_dValue));
-  grid.AutoSize();
+  grid.PutValueAlignment(h + 1, m_nCol);
 }
 
 void CFormula::ShowInGrid(IGridCells& grid) {
   grid.PutBackColor(m_nRow, 1, colour::header);
   grid.PutBold(m_nRow, 1, true);
   grid.PutText(m_nRow, 1, m_strTitle);
-  {
-    HeldAutoSize held(grid);
-    for (int i = 0; i < m_nCount; ++i) m_pParams[static_cast<std::size_t>(i)]->ShowInGrid(held, m_nRow);
-  }
-  grid.AutoSize();
+  for (int i = 0; i < m_nCount; ++i) m_pParams[static_cast<std::size_t>(i)]->ShowInGrid(grid, m_nRow);
   m_strDisplayExpression = BuildDisplayExpression();
   ShowDisplayExpression(grid, m_nRow + 1, m_strDisplayExpression);
 }
@@ -270,29 +251,27 @@ void CModule::ShowInGrid(IGridCells& grid) {
   grid.PutBackColor(m_nRow, 1, colour::header);
   grid.PutBold(m_nRow, 1, true);
   grid.PutText(m_nRow, 1, m_strTitle);
-  {
-    HeldAutoSize held(grid);
-    for (int i = 0; i < m_nInputCount; ++i) m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(held, m_nRow);
-    for (int i = 0; i < m_nOutputCount; ++i) {
-      const CParameter& out = *m_pOutputs[static_cast<std::size_t>(i)];
-      held.PutText(m_nRow + 2, out.m_nCol, out.m_strLabel);
-      held.PutBold(m_nRow + 2, out.m_nCol, true);
-      held.PutBackColor(m_nRow + 2, out.m_nCol, colour::header);
-    }
-    const std::string expression = BuildDisplayExpression();
-    held.PutBackColor(m_nRow + 2, 1, colour::header);
-    held.PutBold(m_nRow + 2, 1, true);
-    held.PutText(m_nRow + 2, 1, held.ResourceText(61663));
-    held.Select(m_nRow, 1, m_nRow + m_nRowCount - 1, m_nInputCount + 2);
-    held.CellBorder(0, 2, 2, 2, 2, 0, 0);
-    for (std::int32_t r = m_nRow; r < m_nRow + m_nRowCount; ++r) {
-      held.PutBackColor(r, 1, colour::header);
-      held.PutBold(r, 1, true);
-    }
-    m_strDisplayExpression = expression;
-    ShowDisplayExpression(held, m_nRow + 1, m_strDisplayExpression);
+  for (int i = 0; i < m_nInputCount; ++i) m_pInputs[static_cast<std::size_t>(i)]->ShowInGrid(grid, m_nRow);
+  // The result table's headings are in the row below the inputs' values. The row below them is
+  // the first result row only once a calculation made the frame longer; before, it is the next
+  // block's header row, which keeps its bold and its texts.
+  const bool has_results = m_nRowCount > 3;
+  for (int i = 0; i < m_nOutputCount; ++i) {
+    const CParameter& out = *m_pOutputs[static_cast<std::size_t>(i)];
+    if (has_results) out.ShowInGrid(grid, m_nRow + 2);
+    else out.ShowHeaderInGrid(grid, m_nRow + 2);
   }
-  grid.AutoSize();
+  m_strDisplayExpression = BuildDisplayExpression();
+  grid.PutBackColor(m_nRow + 2, 1, colour::header);
+  grid.PutBold(m_nRow + 2, 1, true);
+  grid.PutText(m_nRow + 2, 1, grid.ResourceText(61663));
+  grid.Select(m_nRow, 1, m_nRow + m_nRowCount - 1, m_nInputCount + 2);
+  grid.CellBorder(0, 2, 2, 2, 2, 0, 0);
+  for (std::int32_t r = m_nRow; r < m_nRow + m_nRowCount; ++r) {
+    grid.PutBackColor(r, 1, colour::header);
+    grid.PutBold(r, 1, true);
+  }
+  ShowDisplayExpression(grid, m_nRow + 1, m_strDisplayExpression);
 }
 
 void CCellText::ShowInGrid(IGridCells& grid) const {

@@ -64,6 +64,10 @@ class CParameter {
   std::string RelationText() const;
   /// Writes the label into (header row, column) and, when defined, the value below it.
   void ShowInGrid(IGridCells& grid, std::int32_t header_row) const;
+  /// The first half of ShowInGrid: the label, bold, the rows fitted, the header colour.
+  void ShowHeaderInGrid(IGridCells& grid, std::int32_t header_row) const;
+  /// The second half: the value cell below the header, plain, with the value when defined.
+  void ShowValueInGrid(IGridCells& grid, std::int32_t header_row) const;
 
   std::int32_t m_nCol = 0;
   double m_dValue = 0.0;

@@ -10,6 +10,12 @@
 
 namespace numaro {
 
+bool TitleOrderLess(std::string_view a, std::string_view b) {
+  // Ordinal, by UTF-16 code units: a character past U+FFFF (a surrogate pair) sorts before
+  // U+E000 to U+FFFF, where its UTF-8 bytes would sort after.
+  return platform::ToUtf16(platform::FromUtf8(a)) < platform::ToUtf16(platform::FromUtf8(b));
+}
+
 std::vector<PickerGroup> FormulaPickerTree() {
   // Each group's name is a string of the resource library; the built-in text stands in.
   struct Group {
@@ -41,12 +47,12 @@ std::vector<PickerGroup> FormulaPickerTree() {
     PickerGroup out{text.empty() ? std::string(g.name) : text, false, {}};
     for (const char* cls : g.classes)
       if (const FormulaKind* k = FindKindByClass(cls)) out.titles.emplace_back(KindTitle(*k));
-    std::sort(out.titles.begin(), out.titles.end());
+    std::stable_sort(out.titles.begin(), out.titles.end(), TitleOrderLess);
     tree.push_back(std::move(out));
   }
   const std::string modules = ResourceText(61654);
   tree.push_back({modules.empty() ? std::string("Modules") : modules, true, {ModuleTitle()}});
-  std::stable_sort(tree.begin(), tree.end(), [](const PickerGroup& a, const PickerGroup& b) { return a.name < b.name; });
+  std::stable_sort(tree.begin(), tree.end(), [](const PickerGroup& a, const PickerGroup& b) { return TitleOrderLess(a.name, b.name); });
   return tree;
 }
 

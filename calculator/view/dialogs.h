@@ -21,6 +21,8 @@ struct PickerGroup {
 /// The picker's tree: groups ascending by name, kinds ascending by title. Kinds
 /// outside every group are not offered.
 std::vector<PickerGroup> FormulaPickerTree();
+/// The order of the picker's names and titles: ordinal and case-sensitive over UTF-16 code units.
+bool TitleOrderLess(std::string_view a, std::string_view b);
 
 /// The picker's hand-over: the titles checked, formulas and modules apart, as the
 /// view inserts them (one below the other, in this order). Titles that name no

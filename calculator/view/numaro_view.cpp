@@ -496,7 +496,7 @@ void CNumaroView::OnGridMouseDown(short button, short shift, long row, long col)
   if (GetProperty(L"AllowSelection") == 1) SetCurrent(row, col);
   if (link_mode_) return;
   if (button == 1) {
-    ctrl_ = (shift & 2) != 0;
+    // Ctrl is the one the grid's key events reported held.
     down_row_ = row;
     down_col_ = col;
     dragging_ = col >= 0 && row >= 2;
@@ -544,6 +544,7 @@ void CNumaroView::OnGridMouseUp(long row, long col) {
   if (!dragging_) return;
   dragging_ = false;
   if (down_col_ < 2 && col < 2 && row != down_row_) {
+    SetModifiedFlag(true);
     if (ctrl_) CopyBlock(down_row_, row);
     else MoveBlock(down_row_, row);
   } else if (row == down_row_ && col != down_col_) {
@@ -591,6 +592,7 @@ void CNumaroView::OnGridAfterUserResize(long, long) {
 }
 
 void CNumaroView::OnGridClick(long row, long col) {
+  if (close_picker) close_picker();
   if (!link_mode_ || row < 2 || col < 1) return;
   FinishLink(row, col);
   link_mode_ = false;

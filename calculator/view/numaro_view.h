@@ -87,6 +87,8 @@ class CNumaroView final : private IGridCells {
     if (on_modified) on_modified();
   }
   std::function<void()> on_modified;
+  /// Closes the formula picker's window unless it is kept open; a click in the grid runs it first.
+  std::function<void()> close_picker;
 
   // Grid texts and the current cell.
   std::string CellText(long row, long col) const;

@@ -143,8 +143,8 @@ class ViewSink final : public gridkit::IGridEventSink {
         if (count >= 2) view_.OnGridAfterEdit(ArgLong(args[0]), ArgLong(args[1]));
         break;
       case gridkit::event::kMouseUp:
-        // The left button's release ends a drag, at the cell it happened over.
-        if (count >= 1 && ArgLong(args[0]) == 1) view_.OnGridMouseUp(MouseRow(), MouseCol());
+        // Any button's release ends a drag, at the cell it happened over.
+        view_.OnGridMouseUp(MouseRow(), MouseCol());
         break;
       case gridkit::event::kClick: view_.OnGridClick(MouseRow(), MouseCol()); break;
       case gridkit::event::kAfterUserResize:
@@ -203,7 +203,8 @@ struct WindowState {
   bool large_icons = false;
   HIMAGELIST images = nullptr;       // the toolbar's pictures
   std::vector<HBITMAP> bitmaps;      // owned, one per picture in the list
-  HWND picker = nullptr;  // the picker last opened, for the help topic
+  HWND picker = nullptr;  // the picker last opened
+  bool module_help = false;  // the discharge module's help topic, since the picker last previewed it
   std::int32_t database_selector = 0;  // the command line's: the material dialog opens that database
   boost::shared_ptr<EDB::IUIEngineeringDatabase> database;  // made at the first material command
   std::unique_ptr<RecentFileList> recent;  // the sheets opened or saved last, in the File menu
@@ -314,7 +315,7 @@ bool OpenSheet(HWND h, WindowState& state, const std::filesystem::path& path, st
 
 // The picker opens at a sheet row.
 void OnInsertFormula(HWND h, WindowState& state) {
-  if (state.view->Row() >= 2) state.picker = CreatePickerWindow(h);
+  if (state.view->Row() >= 2) state.picker = CreatePickerWindow(h, &state.module_help);
 }
 
 void OnEditCopy(WindowState& state) { platform::com::InvokeByName(state.grid, L"Copy", DISPATCH_METHOD, nullptr, 0, nullptr); }
@@ -559,11 +560,10 @@ void BuildToolbar(HWND frame, WindowState& state) {
 }
 
 // The help topic for a help request: the material dialog's while it is open, else the
-// discharge module's while the picker shows it, else the calculator's.
+// discharge module's while the picker last previewed it (closed or not), else the calculator's.
 const char* FrameHelpTopic(const WindowState& state) {
   if (MaterialWindowOpen()) return "hlp_calculator_from_EDB";
-  if (state.picker != nullptr && IsWindow(state.picker) && PickerShowsModule(state.picker))
-    return "hlp_calculator_tank_evacuation";
+  if (state.module_help) return "hlp_calculator_tank_evacuation";
   return "hlp_calculator";
 }
 
@@ -789,6 +789,9 @@ CalculatorWindow CreateCalculatorWindow(CNumaroDoc& doc, CUnitMain& units, int w
                        ok_cancel ? MB_OKCANCEL : MB_OK) == IDOK;
   });
   state->view->on_modified = [frame = out.frame, view = state->view.get()] { SyncSaveButton(frame, *view); };
+  state->view->close_picker = [picker = &state->picker] {
+    if (*picker != nullptr && IsWindow(*picker) && !PickerKeepsOpen(*picker)) DestroyWindow(*picker);
+  };
   state->view->OnInitialUpdate();
   SyncSaveButton(out.frame, *state->view);
   out.view = state->view.get();

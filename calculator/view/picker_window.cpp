@@ -45,6 +45,7 @@ struct CQJDlgNewFormula {
   }
 
   HWND owner = nullptr;
+  bool* module_help = nullptr;  // the owner's help flag: set while the module's entry is previewed
   std::vector<PickerEntry> entries;  // item lParam = index
   std::map<HTREEITEM, bool> recorded;  // each item's check state as last seen
   HBITMAP preview = nullptr;           // the picture shown, owned
@@ -129,6 +130,7 @@ void PickerDrawPreview(HWND picker, CQJDlgNewFormula& state) {
     entry = &state.entries[static_cast<std::size_t>(it.lParam)];
   }
   state.preview_bitmap = PickerPreviewBitmapOfEntry(entry);
+  if (state.module_help != nullptr) *state.module_help = entry != nullptr && entry->module && !entry->group;
   HMODULE library = PickerResources();
   HBITMAP source = library != nullptr ? LoadBitmapW(library, MAKEINTRESOURCEW(state.preview_bitmap)) : nullptr;
   HBITMAP shown = nullptr;
@@ -174,14 +176,26 @@ void PickerShowPicture(HWND picker, CQJDlgNewFormula& state, bool show) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// OK goes only while a kind is checked or is the caret item.
-void PickerUpdateOk(HWND picker, HWND tree) {
-  bool any = false;
-  const auto caret = Next(tree, nullptr, TVGN_CARET);
-  for (HTREEITEM g = Next(tree, nullptr, TVGN_ROOT); g != nullptr && !any; g = Next(tree, g, TVGN_NEXT))
-    for (HTREEITEM k = Next(tree, g, TVGN_CHILD); k != nullptr && !any; k = Next(tree, k, TVGN_NEXT))
-      any = IsChecked(tree, k) || k == caret;
-  EnableWindow(GetDlgItem(picker, kPickerOkId), any ? TRUE : FALSE);
+// Whether a kind item is checked, or (with `caret_counts`) is the caret item; checked groups do
+// not count.
+bool PickerAnyKind(HWND tree, bool caret_counts) {
+  const auto caret = caret_counts ? Next(tree, nullptr, TVGN_CARET) : nullptr;
+  for (HTREEITEM g = Next(tree, nullptr, TVGN_ROOT); g != nullptr; g = Next(tree, g, TVGN_NEXT))
+    for (HTREEITEM k = Next(tree, g, TVGN_CHILD); k != nullptr; k = Next(tree, k, TVGN_NEXT))
+      if (IsChecked(tree, k) || (caret != nullptr && k == caret)) return true;
+  return false;
+}
+
+// The tree's release: OK goes off, and on again while a kind is checked or is the caret item.
+void PickerTreeUpdateOk(HWND picker, HWND tree) {
+  HWND ok = GetDlgItem(picker, kPickerOkId);
+  EnableWindow(ok, FALSE);
+  if (PickerAnyKind(tree, true)) EnableWindow(ok, TRUE);
+}
+
+// The dialog's own enabling: on while a kind is checked; only the tree ever turns it off.
+void PickerEnableOk(HWND picker) {
+  if (PickerAnyKind(GetDlgItem(picker, kPickerTreeId), false)) EnableWindow(GetDlgItem(picker, kPickerOkId), TRUE);
 }
 
 // Records every item's check state as it stands (after changes made from outside the tree).
@@ -217,7 +231,7 @@ LRESULT CALLBACK PickerTreeProc(HWND tree, UINT msg, WPARAM wp, LPARAM lp) {
       state->recorded[k] = now;
     }
   state->recorded[item] = now;
-  PickerUpdateOk(picker, tree);
+  PickerTreeUpdateOk(picker, tree);
   return CallWindowProcW(g_picker_tree_base, tree, msg, wp, lp);
 }
 
@@ -255,7 +269,8 @@ void PickerSend(HWND picker, CQJDlgNewFormula& state) {
     HWND tree = GetDlgItem(picker, kPickerTreeId);
     if (HTREEITEM caret = Next(tree, nullptr, TVGN_CARET)) {
       const PickerEntry& e = state.entries[static_cast<std::size_t>(ItemParam(tree, caret))];
-      (e.module ? modules : formulas).push_back(e.title);
+      // Only an item under the module group is a module; the group's own item is not.
+      (e.module && !e.group ? modules : formulas).push_back(e.title);
     }
   }
   state.m_lstFormulaTitles.insert(state.m_lstFormulaTitles.end(), formulas.begin(), formulas.end());
@@ -272,8 +287,7 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       state->m_bCheckAll = SendMessageW(GetDlgItem(h, kPickerCheckAllId), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
       ForEachItem(tree, [&](HTREEITEM item) { SetChecked(tree, item, state->m_bCheckAll != 0); });
       PickerRecordAll(*state, tree);
-      PickerUpdateOk(h, tree);
-      return 0;
+      return 0;  // OK follows at the next click, mouse move or notification
     }
     if (id == kPickerKeepOpenId) {
       state->m_bKeepOpen = SendMessageW(GetDlgItem(h, kPickerKeepOpenId), BM_GETCHECK, 0, 0) == 1 ? 1 : 0;
@@ -296,11 +310,15 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (id == kPickerHelpId) {
       // The discharge module's page while its entry is the previewed one.
-      ShowHelpTopic(PickerShowsModule(h) ? "hlp_calculator_tank_evacuation" : "hlp_calculator");
+      const bool module = state->module_help != nullptr ? *state->module_help : PickerShowsModule(h);
+      ShowHelpTopic(module ? "hlp_calculator_tank_evacuation" : "hlp_calculator");
       return 0;
     }
   }
+  if (msg == WM_MOUSEMOVE && state != nullptr) PickerEnableOk(h);
   if (msg == WM_NOTIFY && state != nullptr && lp != 0) {
+    // Every notification of a child (the tree's click and focus loss among them) may enable OK.
+    PickerEnableOk(h);
     const auto* nm = reinterpret_cast<const NMHDR*>(lp);
     if (nm->idFrom == static_cast<UINT_PTR>(kPickerTreeId) && nm->code == TVN_SELCHANGEDW) {
       PickerDrawPreview(h, *state);
@@ -315,9 +333,8 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
   }
-  // Every paint shows the caret entry's preview anew.
-  if (msg == WM_PAINT && state != nullptr && IsWindowVisible(GetDlgItem(h, kPickerPreviewId)))
-    PickerDrawPreview(h, *state);
+  // Every paint shows the caret entry's preview anew, shown or hidden.
+  if (msg == WM_PAINT && state != nullptr) PickerDrawPreview(h, *state);
   if (msg == WM_HELP && state != nullptr && state->owner != nullptr)
     return SendMessageW(state->owner, WM_HELP, wp, lp);  // the frame picks the topic
   if (msg == WM_NCDESTROY && state != nullptr) {
@@ -333,7 +350,7 @@ LRESULT CALLBACK PickerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND CreatePickerWindow(HWND owner) {
+HWND CreatePickerWindow(HWND owner, bool* module_help) {
   InitCommonControls();
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -346,6 +363,7 @@ HWND CreatePickerWindow(HWND owner) {
   if (h == nullptr) return nullptr;
   auto* state = new CQJDlgNewFormula{};
   state->owner = owner;
+  state->module_help = module_help;
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&state->gdiplus, &input, nullptr);
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
@@ -416,7 +434,7 @@ HWND CreatePickerWindow(HWND owner) {
   const auto base = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PickerTreeProc)));
   if (base != &PickerTreeProc) g_picker_tree_base = base;
-  PickerUpdateOk(h, tree);
+  EnableWindow(GetDlgItem(h, kPickerOkId), FALSE);
   PickerShowPicture(h, *state, false);  // starts narrow, without the picture
   // The first item is selected, which draws its preview.
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Next(tree, nullptr, TVGN_ROOT)));
@@ -437,7 +455,7 @@ bool PickerSetChecked(HWND picker, const std::string& title, bool checked) {
     }
   });
   PickerRecordAll(*state, tree);
-  PickerUpdateOk(picker, tree);
+  PickerEnableOk(picker);
   return found;
 }
 

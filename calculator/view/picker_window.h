@@ -19,7 +19,10 @@ inline constexpr UINT kPickerChosenMessage = WM_USER + 5;
 /// The preview of anything that is not a kind (a group, or nothing selected).
 inline constexpr int kPickerNoKindBitmap = 144;
 
-HWND CreatePickerWindow(HWND owner);
+/// `module_help`, when given, is the owner's help flag: the picker sets it while the discharge
+/// module's entry is previewed and clears it on any other, and it keeps its value after the
+/// picker closes.
+HWND CreatePickerWindow(HWND owner, bool* module_help = nullptr);
 /// The titles OK collected, formulas first, then modules; they stay until cleared.
 std::pair<std::vector<std::string>, std::vector<std::string>> PickerChosenTitles(HWND picker);
 /// Empties both lists of chosen titles.

@@ -29,6 +29,24 @@ TEST(FormulaPicker, GroupsAndKindsAscendingAndTheModuleGroup) {
   }
 }
 
+// Names and titles compare by their UTF-16 code units, case first: a character past U+FFFF
+// (a surrogate pair, from 0xD800) comes before one of U+E000 to U+FFFF.
+TEST(FormulaPicker, TitlesOrderByTheirUtf16CodeUnits) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool less;
+  } cases[] = {
+      {"Mach", "mach", true},                          // upper case first
+      {"Mach", "Mach number", true},                   // a prefix first
+      {"\xF0\x9D\x90\x80", "\xEF\xBC\xA1", true},     // U+1D400 before U+FF21
+      {"\xEF\xBC\xA1", "\xF0\x9D\x90\x80", false},
+      {"\xC3\xA9", "\xEF\xBC\xA1", true},             // U+00E9 before U+FF21
+      {"Flow", "Flow", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TitleOrderLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
 TEST(FormulaPicker, ChosenKindsGoOneBelowTheOther) {
   CNumaroDoc doc;
   CUnitMain units;

@@ -298,6 +298,31 @@ TEST_F(NumaroFrame, HelpTopicFollowsTheOpenDialog) {
 
 // A header dragged with the mouse on the real grid window: the release (MouseUp) over another
 // row moves the block there; a release over the same row moves nothing.
+// The discharge module's help topic stays after the picker closed while it previewed the
+// module's entry, until another entry is previewed.
+TEST_F(NumaroFrame, TheModulesHelpTopicOutlivesThePickerThatShowedIt) {
+  auto open = [&] {
+    window_.view->SetCurrent(2, 1);
+    Command(32773);
+    return FindWindowW(L"NumaroFormulaPicker", nullptr);
+  };
+  HWND picker = open();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PickerSelect(picker, module_title));
+  HWND cancel = GetDlgItem(picker, 2);
+  SendMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_FALSE(IsWindow(picker));
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  picker = open();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(PickerSelect(picker, "Mach number"));
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  DestroyWindow(picker);
+  SendMessageW(window_.frame, WM_HELP, 0, 0);
+  EXPECT_EQ(topics_, (std::vector<std::string>{"hlp_calculator_tank_evacuation", "hlp_calculator", "hlp_calculator"}));
+}
+
 TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
   FillSampleSheet(*window_.view);
   CFormula* first = doc_.FindFormula(2);
@@ -838,6 +863,106 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
     mouse(WM_RBUTTONUP, at(r, c));
     EXPECT_EQ(range(), (Range{r, c, r, c}));
   }
+}
+
+// A click on the grid closes the formula picker unless "Keep open" is pressed in; the click
+// goes on to its own work.
+TEST_F(NumaroFrameInput, AClickOnTheGridClosesThePickerUnlessKeptOpen) {
+  FillSampleSheet(*window_.view);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ClickCell(3, 4);
+    Command(32773);
+    HWND picker = FindWindowW(L"NumaroFormulaPicker", nullptr);
+    ASSERT_NE(picker, nullptr);
+    if (keep) {
+      HWND button = GetDlgItem(picker, 1011);
+      RECT r{};
+      GetClientRect(button, &r);
+      ui::test::Input::Click(Centre(r, button));
+      ASSERT_TRUE(PickerKeepsOpen(picker));
+    }
+    // A cell of row 5 that the picker does not cover.
+    RECT over{};
+    GetWindowRect(picker, &over);
+    long col = 1;
+    for (; col < 12; ++col) {
+      const POINT p = CellCentre(5, col);
+      if (!PtInRect(&over, ui::test::Input::At(window_.grid_window, p.x, p.y))) break;
+    }
+    ASSERT_LT(col, 12);
+    ClickCell(5, col);
+    EXPECT_EQ(window_.view->Row(), 5);
+    EXPECT_EQ(IsWindow(picker) != FALSE, keep);
+    if (IsWindow(picker)) DestroyWindow(picker);
+  }
+}
+
+// Through the input queue: a right-button release ends a refused value's hold on the drag
+// cursors as a left one does; Ctrl is the key the grid saw go down, not a flag of the press; a
+// block dragged by its row number onto another row marks the sheet modified even when no block
+// moves or is copied.
+TEST_F(NumaroFrameInput, ReleasesAndCtrlFollowTheGridsOwnEvents) {
+  using platform::winapi::InjectKey;
+  using platform::winapi::InjectMouse;
+  using ui::test::Modal;
+  FillSampleSheet(*window_.view);
+  const GridCursors& cursors = window_.view->Cursors();
+  auto at = [&](long r, long c) {
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
+  };
+  auto mouse = [](UINT msg, POINT p, WPARAM keys = 0) {
+    InjectMouse(msg, p, keys);
+    ui::test::Pump();
+  };
+
+  // A refused value, then a right-button press and release on a row number (no menu there).
+  Modal().ExpectMessageBox(L"The text is not a value in the current unit.").Answer(IDOK);
+  mouse(WM_MOUSEMOVE, at(3, 4));
+  mouse(WM_LBUTTONDOWN, at(3, 4));
+  mouse(WM_LBUTTONUP, at(3, 4));
+  ui::test::Input::Type(L"x");
+  ui::test::Input::Key(VK_RETURN);
+  Modal().VerifyAndReset();
+  mouse(WM_MOUSEMOVE, at(6, 0));
+  mouse(WM_RBUTTONDOWN, at(6, 0));
+  mouse(WM_RBUTTONUP, at(6, 0));
+  EXPECT_EQ(GetCursor(), cursors.arrow) << "the right release shows the arrow";
+  mouse(WM_MOUSEMOVE, at(2, 0));
+  mouse(WM_LBUTTONDOWN, at(2, 0));
+  mouse(WM_MOUSEMOVE, at(5, 3), MK_LBUTTON);
+  EXPECT_EQ(GetCursor(), cursors.no_drop) << "the right release ended the refusal";
+  mouse(WM_MOUSEMOVE, at(2, 0), MK_LBUTTON);
+  mouse(WM_LBUTTONUP, at(2, 0));
+
+  // The press carries Ctrl but the grid never saw the key: the drag is a move.
+  const std::size_t formulas = doc_.formulas.size();
+  const CFormula* second = doc_.FindFormula(4);
+  ASSERT_NE(second, nullptr);
+  mouse(WM_MOUSEMOVE, at(4, 0), MK_CONTROL);
+  mouse(WM_LBUTTONDOWN, at(4, 0), MK_CONTROL);
+  EXPECT_EQ(GetCursor(), cursors.move);
+  mouse(WM_MOUSEMOVE, at(2, 0), MK_LBUTTON | MK_CONTROL);
+  mouse(WM_LBUTTONUP, at(2, 0), MK_CONTROL);
+  EXPECT_EQ(doc_.formulas.size(), formulas) << "moved, not copied";
+  EXPECT_EQ(second->m_nRow, 2);
+
+  // An empty row's number dragged with Ctrl onto another row: nothing to copy, yet modified.
+  const long empty = 12;
+  for (long c = 0; c < 8; ++c) ASSERT_TRUE(c == 0 || window_.view->CellText(empty, c).empty()) << c;
+  window_.view->SetModifiedFlag(false);
+  InjectKey(VK_CONTROL, true);
+  ui::test::Pump();
+  mouse(WM_MOUSEMOVE, at(empty, 0), MK_CONTROL);
+  mouse(WM_LBUTTONDOWN, at(empty, 0), MK_CONTROL);
+  EXPECT_EQ(GetCursor(), cursors.copy);
+  mouse(WM_MOUSEMOVE, at(empty - 1, 0), MK_LBUTTON | MK_CONTROL);
+  mouse(WM_LBUTTONUP, at(empty - 1, 0), MK_CONTROL);
+  InjectKey(VK_CONTROL, false);
+  ui::test::Pump();
+  EXPECT_EQ(doc_.formulas.size(), formulas);
+  EXPECT_TRUE(window_.view->IsModified());
 }
 
 // From a narrow calculator window too, the unit-systems dialog shows every unit of every system

@@ -92,7 +92,14 @@ TEST(PickerWindow, OkPostsMessage1029ToTheOwnerWithTheCheckedTitlesAndStaysOpen)
     std::string caret;
     std::vector<std::string> formulas, modules;
   };
-  const Case cases[] = {{"Mach number", {"Mach number"}, {}}, {module_title, {}, {module_title}}};
+  std::string module_group;
+  for (const PickerGroup& group : FormulaPickerTree())
+    if (group.modules) module_group = group.name;
+  ASSERT_FALSE(module_group.empty());
+  // The module group's own item is not under the module group: it goes to the formula list.
+  const Case cases[] = {{"Mach number", {"Mach number"}, {}},
+                        {module_title, {}, {module_title}},
+                        {module_group, {module_group}, {}}};
   for (const Case& c : cases) {
     ASSERT_TRUE(PickerSelect(picker, c.caret));
     SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1, 0), 0);
@@ -284,13 +291,80 @@ TEST(PickerWindow, OkWaitsForAKindAndCheckAllIsTakenAsSeen) {
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(flow));
   SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
   EXPECT_FALSE(IsWindowEnabled(ok));
-  // After "check all", clearing a group clears its kinds at once.
+  // After "check all", clearing a group clears its kinds at once. OK follows at the next
+  // mouse move.
   SendMessageW(GetDlgItem(picker, 1013), BM_SETCHECK, 1, 0);
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(1013, 0), 0);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  SendMessageW(picker, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_TRUE(IsWindowEnabled(ok));
   PressSpace(tree, flow);
   EXPECT_FALSE(TreeChecked(tree, flow));
   EXPECT_EQ(KindsChecked(tree, flow), std::vector<bool>(KindsChecked(tree, flow).size(), false));
+  SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+}
+
+// The dialog enables OK while a kind is checked, at every mouse move over it and every
+// notification of a child (the tree's selection change, click and loss of the focus); it never
+// turns OK off: only the tree's own release does.
+TEST(PickerWindow, TheDialogEnablesOkOnMovesAndNotificationsAndNeverDisablesIt) {
+  HWND picker = CreatePickerWindow(nullptr);
+  ASSERT_NE(picker, nullptr);
+  HWND tree = GetDlgItem(picker, 1002), ok = GetDlgItem(picker, 1), check_all = GetDlgItem(picker, 1013);
+  HWND help = GetDlgItem(picker, 1014);
+  auto click = [](HWND button) {
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  };
+  auto move = [&] { SendMessageW(picker, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3)); };
+  auto leave_tree = [&] {
+    SetFocus(tree);
+    SetFocus(help);
+  };
+  EXPECT_FALSE(IsWindowEnabled(ok)) << "opened";
+  // Nothing checked: the caret walks onto kinds by the keyboard, the mouse moves, the tree
+  // loses the focus; OK stays off.
+  SetFocus(tree);
+  HTREEITEM caret = nullptr;
+  for (int i = 0; i < 2; ++i) {  // the first group's second kind
+    SendMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(tree, WM_KEYUP, VK_DOWN, 0);
+    caret = TreeNext(tree, nullptr, TVGN_CARET);
+    ASSERT_NE(caret, nullptr);
+  }
+  ASSERT_NE(TreeNext(tree, caret, TVGN_PARENT), nullptr) << "the caret is on a kind";
+  move();
+  leave_tree();
+  EXPECT_FALSE(IsWindowEnabled(ok)) << "with nothing checked OK stays off";
+  // Check all: on at the next mouse move, not at once.
+  click(check_all);
+  ASSERT_EQ(SendMessageW(check_all, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  move();
+  EXPECT_TRUE(IsWindowEnabled(ok));
+  // Check all cleared: every kind goes, OK stays on through moves and notifications.
+  click(check_all);
+  EXPECT_TRUE(PickerChecked(picker).first.empty());
+  move();
+  leave_tree();
+  EXPECT_TRUE(IsWindowEnabled(ok)) << "the dialog never turns OK off";
+  // The tree's own release on a group turns it off.
+  HTREEITEM group = TreeNext(tree, nullptr, TVGN_ROOT);
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(group));
+  SendMessageW(tree, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  // A kind checked without a release of the tree: the tree's loss of the focus turns OK on.
+  HTREEITEM kind = TreeNext(tree, group, TVGN_CHILD);
+  TVITEMW it{};
+  it.mask = TVIF_STATE;
+  it.hItem = kind;
+  it.stateMask = TVIS_STATEIMAGEMASK;
+  it.state = INDEXTOSTATEIMAGEMASK(2);
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&it));
+  ASSERT_TRUE(TreeChecked(tree, kind));
+  EXPECT_FALSE(IsWindowEnabled(ok));
+  leave_tree();
+  EXPECT_TRUE(IsWindowEnabled(ok));
   SendMessageW(picker, WM_COMMAND, MAKEWPARAM(2, 0), 0);
 }
 

@@ -149,8 +149,10 @@ TEST(NumaroViewSession, ScriptedSession) {
   EXPECT_DOUBLE_EQ(mach->FindParameter(2)->m_dValue, 0.06);
 
   // Copy the Mach formula below: the copy follows the same source.
-  s.view->OnGridMouseDown(1, 2, 3, 1);  // Ctrl held: a copy
+  s.view->OnGridKeyDown(17);  // Ctrl held: a copy
+  s.view->OnGridMouseDown(1, 2, 3, 1);
   s.view->OnGridMouseUp(6, 1);
+  s.view->OnGridKeyUp(17);
   ASSERT_EQ(s.doc.formulas.size(), 3u);
   CFormula* copy = s.doc.FindFormula(6);
   ASSERT_NE(copy, nullptr);
