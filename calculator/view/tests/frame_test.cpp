@@ -88,20 +88,21 @@ class NumaroFrame : public ::testing::Test {
       SendMessageW(window_.frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(bar, i)), i);
     return GetMenuState(bar, id, MF_BYCOMMAND);
   }
+  // A cell's left, top, width or height (`setting`) in the grid window's pixels.
+  int CellPixels(long setting, long r, long c) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
+    VARIANT x;
+    VariantInit(&x);
+    VariantChangeType(&x, &v, 0, VT_I4);
+    VariantClear(&v);
+    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, platform::winapi::LogPixels()));
+  }
   // The centre of a grid cell in the grid window's pixels.
   POINT CellCentre(long r, long c) {
-    const int dpi = platform::winapi::LogPixels();
-    auto cell = [&](long setting) {
-      VARIANT v;
-      VariantInit(&v);
-      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-      VARIANT x;
-      VariantInit(&x);
-      VariantChangeType(&x, &v, 0, VT_I4);
-      VariantClear(&v);
-      return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
-    };
-    return {cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2, cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2};
+    return {CellPixels(gridkit::kCellLeft, r, c) + CellPixels(gridkit::kCellWidth, r, c) / 2,
+            CellPixels(gridkit::kCellTop, r, c) + CellPixels(gridkit::kCellHeight, r, c) / 2};
   }
   void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
@@ -348,17 +349,7 @@ TEST_F(NumaroFrame, DraggingARowHeaderWithTheMouseMovesTheBlock) {
 // A column narrowed or widened by dragging its header's edge: the rows fit its wrapped text again.
 TEST_F(NumaroFrame, ResizingAColumnWithTheMouseRefitsTheRowHeights) {
   FillSampleSheet(*window_.view);
-  const int dpi = platform::winapi::LogPixels();
-  auto px = [&](long setting, long r, long c) {
-    VARIANT v;
-    VariantInit(&v);
-    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-    VARIANT x;
-    VariantInit(&x);
-    VariantChangeType(&x, &v, 0, VT_I4);
-    VariantClear(&v);
-    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
-  };
+  auto px = [&](long setting, long r, long c) { return CellPixels(setting, r, c); };
   const long note_row = 9;
   window_.view->PutCellText(note_row, 2, "a note long enough to wrap over several lines in a narrow column");
   window_.grid->AutoSize(1, 24, VARIANT_FALSE, 0);
@@ -531,19 +522,8 @@ class NumaroFrameInput : public NumaroFrame {
     ui::test::Input::Click(POINT{wr.left + (cap.close.left + cap.close.right) / 2, wr.top + (cap.close.top + cap.close.bottom) / 2});
   }
   void ClickCell(long r, long c) {
-    const int dpi = platform::winapi::LogPixels();
-    auto cell = [&](long setting) {
-      VARIANT v;
-      VariantInit(&v);
-      EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-      VARIANT x;
-      VariantInit(&x);
-      VariantChangeType(&x, &v, 0, VT_I4);
-      VariantClear(&v);
-      return gridkit::TwipsToPixels(x.lVal, dpi);
-    };
-    ui::test::Input::Click(ui::test::Input::At(window_.grid_window, cell(gridkit::kCellLeft) + cell(gridkit::kCellWidth) / 2,
-                                               cell(gridkit::kCellTop) + cell(gridkit::kCellHeight) / 2));
+    const POINT p = CellCentre(r, c);
+    ui::test::Input::Click(ui::test::Input::At(window_.grid_window, p.x, p.y));
   }
   std::wstring Title() const {
     wchar_t text[256] = {};
@@ -1349,17 +1329,7 @@ TEST_F(NumaroFrameInput, AModuleFromThePickerIsFramedInBlackAndItsTitleColumnTin
   EXPECT_EQ(row_sel, first + 1);
   EXPECT_EQ(col_sel, 1);
 
-  const int dpi = platform::winapi::LogPixels();
-  auto px = [&](long setting, long r, long c) {
-    VARIANT v;
-    VariantInit(&v);
-    EXPECT_EQ(window_.grid->get_Cell(setting, r, c, -1, -1, &v), S_OK);
-    VARIANT x;
-    VariantInit(&x);
-    VariantChangeType(&x, &v, 0, VT_I4);
-    VariantClear(&v);
-    return static_cast<int>(gridkit::TwipsToPixels(x.lVal, dpi));
-  };
+  auto px = [&](long setting, long r, long c) { return CellPixels(setting, r, c); };
   const int left = px(gridkit::kCellLeft, first, 1), top = px(gridkit::kCellTop, first, 1);
   const int right = px(gridkit::kCellLeft, first, last_col) + px(gridkit::kCellWidth, first, last_col);
   const int bottom = px(gridkit::kCellTop, last, 1) + px(gridkit::kCellHeight, last, 1);
