@@ -312,7 +312,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
     case 60: {
       DispatcherRecursiveFileList req;
       read_request(*frame, req);
-      auto list = get_recursive_file_list(req.directory, req.mask, req.with_times);
+      auto list = get_recursive_file_list(req.directory, req.mask);
       out = make_frame(36, list);
       break;
     }
@@ -379,7 +379,7 @@ DispatcherFileList service_client::get_file_list(const std::wstring& dir) {
 }
 
 DispatcherFileList service_client::get_recursive_file_list(const std::wstring& dir,
-                                                           const std::wstring& mask, bool with_times) {
+                                                           const std::wstring& mask) {
   DispatcherFileList list;
   auto rel = normalize_request_path(dir);
   const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(dir);
@@ -428,9 +428,6 @@ DispatcherFileList service_client::get_recursive_file_list(const std::wstring& d
       if (!S_ISREG(st.st_mode) || st.st_size <= 0) continue;
       if (!pattern.matches(platform::FromUtf8(n))) continue;
       list.files.push_back({platform::FromUtf8(f.prefix + "/" + n), static_cast<std::uint64_t>(st.st_size)});
-      if (with_times)
-        list.times.push_back(static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                             static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
     }
     ::closedir(d);
   }
