@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/base/text.h"
+#include "platform/runtime/main_thread.h"
 #include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/file_paths.h"
@@ -71,7 +72,7 @@ service_client::service_client(const std::shared_ptr<processor>& proc,
     : processor_(proc), core_(core), folder_(dispatcher_settings::results_folder()) {
   root_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int limit = dispatcher_settings::max_calc_cores();
-  const int threads = dispatcher_settings::machine_threads();
+  const int threads = CZNQ_Utils::get_max_num_threads();
   DispatcherSystemInfo info{0, physical_memory(), limit > threads ? limit : threads, true, limit};
   system_info_ = make_frame(39, info);
 }

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "platform/registry/registry.h"
+#include "platform/runtime/main_thread.h"
 #include "platform/testgroup/virtual_slot.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
@@ -173,6 +174,7 @@ TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
   ::unsetenv("max_calc_cores");
   ::unsetenv("total_cores");
   const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(CZNQ_Utils::get_max_num_threads(), threads);
   EXPECT_EQ(dispatcher_settings::machine_threads(), threads);
   EXPECT_EQ(dispatcher_settings::max_calc_cores(), threads);
   EXPECT_EQ(dispatcher_settings::total_cores(), threads);
@@ -181,6 +183,37 @@ TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
   ::unsetenv("total_cores");
   for (const wchar_t* p : {L"/srv/results", L"//share/x", L"\\\\?\\C:\\r", L"a"})
     EXPECT_EQ(dispatcher_settings::to_long_path(p), p);
+}
+
+TEST(Settings, TheResultsFolderIsHandedOutAsSetWhenItIsAnExistingAbsoluteFolder) {
+  temp_folder t;
+  std::filesystem::create_directories(t.path / "real");
+  std::filesystem::create_symlink(t.path / "real", t.path / "link");
+  std::ofstream(t.path / "plain.txt") << "x";
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();
+  while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+  const std::string base = t.path.string();
+  struct row {
+    std::string value;
+    std::string expected;
+  } rows[] = {
+      {base + "/real", base + "/real"},
+      {base + "/link", base + "/link"},  // a link is kept as named
+      {base + "/real/../real", base + "/real/../real"},
+      {base + "/real//", base + "/real"},  // only the trailing separators go
+      {base + "\\real", base + "/real"},
+      {base + "/missing", temp},
+      {base + "/plain.txt", temp},  // a file holds no results
+      {"real", temp},               // relative
+  };
+  for (const row& r : rows) {
+    ::setenv("PathForStandAloneResults", r.value.c_str(), 1);
+    EXPECT_EQ(dispatcher_settings::results_folder(), r.expected) << r.value;
+  }
+  ::setenv("PathForStandAloneResults", (base + "/plain.txt").c_str(), 1);
+  EXPECT_NE(dispatcher_settings::results_folder_problem().find("is not a folder"), std::string::npos);
+  ::unsetenv("PathForStandAloneResults");
 }
 
 TEST(CommandLine, RewriteAndProcessorCount) {
