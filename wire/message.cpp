@@ -63,8 +63,12 @@ namespace ZNQCoreMessageUtils {
 
 bool dispatcher_client_info::serialize(CZNQBasicArchive& a) {
   if (!a.serialize(client)) return false;
-  // Loading is tolerant: a body that ends early keeps the defaults of the later fields.
-  const bool ok = a.serialize(name) && a.serialize(info) && a.serialize(cores) && a.serialize(reserved);
+  // Loading is tolerant: every later field is tried in turn, one that cannot be read keeps its
+  // default and the next is read after it; storing fails on the first field that fails.
+  bool ok = a.serialize(name);
+  ok = a.serialize(info) && ok;
+  ok = a.serialize(cores) && ok;
+  ok = a.serialize(reserved) && ok;
   return a.IsStoring() ? ok : true;
 }
 
@@ -77,7 +81,9 @@ bool DispatcherCreateNew::serialize(CZNQBasicArchive& a) {
 
 bool DispatcherConnectToExisting::serialize(CZNQBasicArchive& a) {
   if (!a.serialize(client)) return false;
-  const bool ok = a.serialize(first) && a.serialize(second);
+  // Tolerant loading, as for the client record.
+  bool ok = a.serialize(first);
+  ok = a.serialize(second) && ok;
   return a.IsStoring() ? ok : true;
 }
 
@@ -103,15 +109,6 @@ bool DispatcherFileList::serialize(CZNQBasicArchive& a) {
   }
   for (auto& f : files)
     if (!a.serialize(f.name) || !a.serialize(f.size, true)) return false;
-  if (a.IsStoring() ? times.empty() : a.remaining() == 0) return true;
-  std::uint64_t n = times.size();
-  if (!a.serialize(n, true)) return false;
-  if (!a.IsStoring()) {
-    if (n != files.size() || n > a.remaining() / 8) return false;
-    times.resize(n);
-  }
-  for (auto& t : times)
-    if (!a.serialize(t, true)) return false;
   return true;
 }
 
@@ -151,9 +148,7 @@ bool DispatcherFileSize::serialize(CZNQBasicArchive& a) {
 }
 
 bool DispatcherRecursiveFileList::serialize(CZNQBasicArchive& a) {
-  if (!a.serialize(directory) || !a.serialize(mask)) return false;
-  if (a.IsStoring() ? !with_times : a.remaining() == 0) return true;
-  return a.serialize(with_times);
+  return a.serialize(directory) && a.serialize(mask);
 }
 
 bool DispatcherGetFilePart::serialize(CZNQBasicArchive& a) {

@@ -185,7 +185,8 @@ struct SolverConnectToServer : BasicDispatcherMessage<SolverConnectToServer> {
   bool serialize(CZNQBasicArchive&) override { return true; }
 };
 
-/// Result and, when 0, a text (reply 32; request 34 with result preset to 3).
+/// Result and, when 0, a text: reply 32 and request 34, one type, so both start at 3 (a
+/// request 34 without a body reads as a failure).
 struct DispatcherRemoteFilePath : BasicDispatcherMessage<DispatcherRemoteFilePath> {
   DispatcherRemoteFilePath(std::int32_t result = 3, std::wstring path = {}) : result(result), path(std::move(path)) {}
   std::int32_t result = 3;
@@ -202,29 +203,25 @@ struct DispatcherCopyFile : BasicDispatcherMessage<DispatcherCopyFile> {
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Reply 36: listing. Asked for with times (request 60's trailing flag), the entries are
-/// followed by a uint64 count equal to theirs and each file's modification time, uint64
-/// nanoseconds since 1970, in entry order; a reader that does not look for them ignores them.
+/// Reply 36: listing (result preset to 3, so a reply without a body reads as a failure).
 struct DispatcherFileList : BasicDispatcherMessage<DispatcherFileList> {
   struct entry {
     std::wstring name;
     std::uint64_t size = 0;
   };
-  DispatcherFileList(std::int32_t result = 3, std::vector<entry> files = {}, std::vector<std::uint64_t> times = {})
-      : result(result), files(std::move(files)), times(std::move(times)) {}
+  DispatcherFileList(std::int32_t result = 3, std::vector<entry> files = {})
+      : result(result), files(std::move(files)) {}
   std::int32_t result = 3;
   std::vector<entry> files;
-  /// One per file when the listing carries times; empty otherwise.
-  std::vector<std::uint64_t> times;
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Reply 39.
+/// Reply 39 (result 0 unless given: a reply without a body reads as result 0).
 struct DispatcherSystemInfo : BasicDispatcherMessage<DispatcherSystemInfo> {
-  DispatcherSystemInfo(std::int32_t result = 3, std::uint64_t memory = 0, std::int32_t cores = 0, bool flag = false,
+  DispatcherSystemInfo(std::int32_t result = 0, std::uint64_t memory = 0, std::int32_t cores = 0, bool flag = false,
                        std::int32_t core_limit = 0)
       : result(result), memory(memory), cores(cores), flag(flag), core_limit(core_limit) {}
-  std::int32_t result = 3;
+  std::int32_t result = 0;
   std::uint64_t memory = 0;
   std::int32_t cores = 0;
   bool flag = false;
@@ -232,18 +229,18 @@ struct DispatcherSystemInfo : BasicDispatcherMessage<DispatcherSystemInfo> {
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Reply 46.
+/// Reply 46 (result 0 unless given).
 struct DispatcherRunMode : BasicDispatcherMessage<DispatcherRunMode> {
-  DispatcherRunMode(std::int32_t result = 3, std::int32_t run_mode = 0) : result(result), run_mode(run_mode) {}
-  std::int32_t result = 3;
+  DispatcherRunMode(std::int32_t result = 0, std::int32_t run_mode = 0) : result(result), run_mode(run_mode) {}
+  std::int32_t result = 0;
   std::int32_t run_mode = 0;
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Reply 48.
+/// Reply 48 (result 0 unless given).
 struct DispatcherSchedulerStdOut : BasicDispatcherMessage<DispatcherSchedulerStdOut> {
-  DispatcherSchedulerStdOut(std::int32_t result = 3, std::wstring text = {}) : result(result), text(std::move(text)) {}
-  std::int32_t result = 3;
+  DispatcherSchedulerStdOut(std::int32_t result = 0, std::wstring text = {}) : result(result), text(std::move(text)) {}
+  std::int32_t result = 0;
   std::wstring text;
   bool serialize(CZNQBasicArchive& a) override;
 };
@@ -256,26 +253,24 @@ struct DispatcherStopClient : BasicDispatcherMessage<DispatcherStopClient> {
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Reply 55.
+/// Reply 55 (result 0 unless given).
 struct DispatcherFileSize : BasicDispatcherMessage<DispatcherFileSize> {
-  DispatcherFileSize(std::int32_t result = 3, std::uint64_t size = 0) : result(result), size(size) {}
-  std::int32_t result = 3;
+  DispatcherFileSize(std::int32_t result = 0, std::uint64_t size = 0) : result(result), size(size) {}
+  std::int32_t result = 0;
   std::uint64_t size = 0;
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Request 60. `with_times` travels as one trailing byte, only when set: a dispatcher that
-/// does not know it reads the request as before and answers without times.
+/// Request 60.
 struct DispatcherRecursiveFileList : BasicDispatcherMessage<DispatcherRecursiveFileList> {
-  DispatcherRecursiveFileList(std::wstring directory = {}, std::wstring mask = {}, bool with_times = false)
-      : directory(std::move(directory)), mask(std::move(mask)), with_times(with_times) {}
+  DispatcherRecursiveFileList(std::wstring directory = {}, std::wstring mask = {})
+      : directory(std::move(directory)), mask(std::move(mask)) {}
   std::wstring directory;
   std::wstring mask;
-  bool with_times = false;
   bool serialize(CZNQBasicArchive& a) override;
 };
 
-/// Request 61.
+/// Request 61 (status preset to 3: a request without a body reads as a failure).
 struct DispatcherGetFilePart : BasicDispatcherMessage<DispatcherGetFilePart> {
   DispatcherGetFilePart(std::int32_t result = 3, std::wstring path = {}, std::uint64_t offset = 0,
                         std::uint64_t length = 0)

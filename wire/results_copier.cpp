@@ -800,7 +800,7 @@ class directory_copier : public std::enable_shared_from_this<directory_copier> {
 
   void request_file_list(const copy_ptr& c) {
     log_line() << "requesting file list " << c->remote_folder;
-    DispatcherRecursiveFileList body{request_folder(c->remote_folder), c->filter, false};
+    DispatcherRecursiveFileList body{request_folder(c->remote_folder), c->filter};
     const message_ptr req = make_frame(60, body);
     std::unique_lock l(m_);
     if (stopped_) {

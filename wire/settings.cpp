@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "platform/base/text.h"
 #include "wire/message.h"
 #include "platform/registry/registry.h"
+#include "platform/runtime/main_thread.h"
 
 namespace dispatcher_settings {
 namespace {
@@ -103,11 +103,7 @@ std::wstring read_string_by_name(const std::wstring& name) {
   return read_string(name.c_str(), L"");
 }
 
-int machine_threads() {
-  // Asked at every call, as every other setting is read.
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
+int machine_threads() { return CZNQ_Utils::get_max_num_threads(); }
 
 std::wstring to_long_path(std::wstring path) { return path; }
 
@@ -120,12 +116,13 @@ std::string results_folder() {
   std::string value = platform::ToUtf8(read_string(L"PathForStandAloneResults", platform::FromUtf8(temp)));
   for (char& c : value)
     if (c == '\\') c = '/';
-  // A relative folder would depend on the working folder of the service: refused.
+  // A relative folder would depend on the working folder of the service, and a file can hold
+  // no results: both refused.
   if (value.empty() || value[0] != '/' || !is_folder(value)) value = temp;
-  std::filesystem::path p = std::filesystem::weakly_canonical(value, ec);
-  std::string out = ec ? value : p.string();
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
-  return out;  // its long-path form (`to_long_path`) is the path itself here
+  // Handed out as set (its long-path form, `to_long_path`, is the path itself here), only a
+  // trailing separator dropped so that every join puts one "/" at the seam.
+  while (value.size() > 1 && value.back() == '/') value.pop_back();
+  return value;
 }
 
 std::string port_problem() {
@@ -168,8 +165,9 @@ int buffers_per_connection() {
   const int v = read_int(L"buffers_per_connection", 10);
   return v < 1 ? 1 : v;
 }
-int max_calc_cores() { return read_int(L"max_calc_cores", machine_threads()); }
-int total_cores() { return read_int(L"total_cores", machine_threads()); }
+// The machine's threads are asked at every call, as every setting is read.
+int max_calc_cores() { return read_int(L"max_calc_cores", CZNQ_Utils::get_max_num_threads()); }
+int total_cores() { return read_int(L"total_cores", CZNQ_Utils::get_max_num_threads()); }
 int max_log_size() { return read_int(L"max_log_size", 1); }
 bool ignore_disc_space() { return read_int(L"ignore_disc_space", 0) != 0; }
 bool disable_temp_clean() { return read_int(L"disable_temp_clean", 0) != 0; }

@@ -1,5 +1,6 @@
 // Dispatcher settings: every value comes from the process environment, then from the
-// dispatcher's key of the registry store (HKLM), then from a fixed default.
+// dispatcher's key of the registry store (HKLM), where the setup program writes them (no
+// service manager here carries them into the environment), then from a fixed default.
 // Values are read again at every call; nothing here fails or logs.
 #pragma once
 
@@ -32,8 +33,9 @@ std::string port_problem();
 /// Why the results folder setting cannot be used (set, but not an absolute path of an existing
 /// folder); empty when it can (unset: the system temporary folder).
 std::string results_folder_problem();
-/// Results folder: the setting when it names an existing folder, else the system temporary
-/// folder; an absolute path without a trailing separator.
+/// Results folder: the setting as set when it is an absolute path of an existing folder, else
+/// the system temporary folder; a trailing separator dropped. UTF-8, as every caller opens
+/// its files by POSIX calls.
 std::string results_folder();
 int run_mode();
 int thread_count();
@@ -76,7 +78,7 @@ std::wstring solver_path_name();
 /// (`stall_timeout`, default 120).
 int stall_timeout();
 
-/// Number of usable hardware threads, asked of the system at every call.
+/// Number of hardware threads, asked of the system at every call: `CZNQ_Utils::get_max_num_threads`.
 int machine_threads();
 /// The long-path form of a path: on this platform the path as it is (no length limit of the
 /// system needs a prefix).

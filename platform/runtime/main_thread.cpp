@@ -4,9 +4,15 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 using platform::runtime::Executor;
+
+int CZNQ_Utils::get_max_num_threads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
+}
 
 bool CZNQ_Utils::ExecuteMethodInMainThreadNoWait(const std::function<void()>& fn) {
   return Executor::Main().post(fn);

@@ -12,9 +12,13 @@
 #include "platform/runtime/executor.h"
 #include "platform/runtime/export.h"
 
-/// Execute-in-main-thread services of the platform's utility library.
+/// Services of the platform's utility library: execute in the main thread, and what the
+/// machine offers.
 class PLATFORM_RUNTIME_API CZNQ_Utils {
  public:
+  /// Number of hardware threads of the machine, asked of the system at every call; 1
+  /// when the system does not say.
+  static int get_max_num_threads();
   /// Queues fn for the main thread and returns at once; false when refused (switched off, or fn
   /// empty). fn never runs inline, even when called on the main thread.
   static bool ExecuteMethodInMainThreadNoWait(const std::function<void()>& fn);

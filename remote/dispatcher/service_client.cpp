@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/base/text.h"
+#include "platform/runtime/main_thread.h"
 #include "remote/dispatcher/dispatcher.h"
 #include "remote/dispatcher/file_buffer.h"
 #include "remote/dispatcher/file_paths.h"
@@ -71,7 +72,7 @@ service_client::service_client(const std::shared_ptr<processor>& proc,
     : processor_(proc), core_(core), folder_(dispatcher_settings::results_folder()) {
   root_fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const int limit = dispatcher_settings::max_calc_cores();
-  const int threads = dispatcher_settings::machine_threads();
+  const int threads = CZNQ_Utils::get_max_num_threads();
   DispatcherSystemInfo info{0, physical_memory(), limit > threads ? limit : threads, true, limit};
   system_info_ = make_frame(39, info);
 }
@@ -312,7 +313,7 @@ bool service_client::handle_message(const message_ptr& frame, message_ptr& out, 
     case 60: {
       DispatcherRecursiveFileList req;
       read_request(*frame, req);
-      auto list = get_recursive_file_list(req.directory, req.mask, req.with_times);
+      auto list = get_recursive_file_list(req.directory, req.mask);
       out = make_frame(36, list);
       break;
     }
@@ -379,7 +380,7 @@ DispatcherFileList service_client::get_file_list(const std::wstring& dir) {
 }
 
 DispatcherFileList service_client::get_recursive_file_list(const std::wstring& dir,
-                                                           const std::wstring& mask, bool with_times) {
+                                                           const std::wstring& mask) {
   DispatcherFileList list;
   auto rel = normalize_request_path(dir);
   const std::string display = rel ? full_path(*rel) : folder_ + "/" + platform::ToUtf8(dir);
@@ -428,9 +429,6 @@ DispatcherFileList service_client::get_recursive_file_list(const std::wstring& d
       if (!S_ISREG(st.st_mode) || st.st_size <= 0) continue;
       if (!pattern.matches(platform::FromUtf8(n))) continue;
       list.files.push_back({platform::FromUtf8(f.prefix + "/" + n), static_cast<std::uint64_t>(st.st_size)});
-      if (with_times)
-        list.times.push_back(static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                             static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
     }
     ::closedir(d);
   }

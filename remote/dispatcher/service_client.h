@@ -68,7 +68,7 @@ class service_client : public boost::enable_shared_from_this<service_client> {
                               message_ptr& out, const boost::shared_ptr<internal_connection>& c);
   ZNQCoreMessageUtils::DispatcherFileList get_file_list(const std::wstring& dir);
   ZNQCoreMessageUtils::DispatcherFileList get_recursive_file_list(const std::wstring& dir,
-                                                                  const std::wstring& mask, bool with_times);
+                                                                  const std::wstring& mask);
   void send_file_part(const ZNQCoreMessageUtils::DispatcherGetFilePart& req,
                       const boost::shared_ptr<internal_connection>& c);
   int open_read(const std::wstring& path, std::string& display);

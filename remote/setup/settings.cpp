@@ -8,7 +8,6 @@
 
 #include <cwctype>
 #include <filesystem>
-#include <thread>
 
 #include "platform/base/message_box.h"
 #include "platform/base/text.h"
@@ -367,10 +366,8 @@ int wtoi(const std::wstring& text) {
   return static_cast<int>(n);
 }
 
-int machine_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n ? static_cast<int>(n) : 1;
-}
+// The dispatcher's default of both core settings: one count of the machine's threads.
+int machine_threads() { return dispatcher_settings::machine_threads(); }
 
 bool parameter_base::set_text(HWND owner, const std::wstring& text) {
   const std::wstring candidate = from_display(text);

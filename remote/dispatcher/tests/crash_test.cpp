@@ -200,3 +200,39 @@ TEST(CrashHeavy, KilledAtRandomMomentsLosesAndDuplicatesNothing) {
   }
   std::printf("rounds %d, acknowledged launches %zu\n", rounds, acknowledged.size());
 }
+
+// A solver taken over by a restarted dispatcher answers pause, resume and stop like one it
+// started itself: the stop ends it long before its own end, and its end is reported once.
+TEST(Restart, AnAdoptedSolverIsPausedResumedAndStopped) {
+  temp_folder t;
+  const GUID client = new_guid();
+  const std::string g = guid_to_string(client);
+  {
+    dispatcher_process d(t.path, {});
+    wire_client c;
+    ASSERT_EQ(launch(c, d.port(), 28, client, solver_line(d.port(), 120)), 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(t.path / g / "started"); }, 15000));
+    d.stop(SIGKILL);
+  }
+  dispatcher_process d(t.path, {});
+  ASSERT_TRUE(d.log_has("[client:" + g + "] solver process"));
+  ASSERT_TRUE(d.log_has("adopted"));
+  wire_client service;
+  ASSERT_EQ(connect_service(service, d.port()), 0);
+  auto ask = [&](int id, auto body) {
+    service.send(id, body);
+    wire_frame f;
+    DispatcherResult r;
+    if (!service.receive(f) || f.id != 30) return -1;
+    decode(f, r);
+    return r.result;
+  };
+  EXPECT_EQ(ask(52, guid_message{client}), 0);
+  EXPECT_EQ(ask(53, guid_message{client}), 0);
+  EXPECT_EQ(ask(51, DispatcherStopClient{client, false}), 0);
+  EXPECT_TRUE(d.log_has("[client:" + g + "] died", 15000));
+  EXPECT_FALSE(std::filesystem::exists(t.path / g / "done"));
+  const std::string log = d.log();
+  const std::string died = "[client:" + g + "] died";
+  EXPECT_EQ(log.find(died, log.find(died) + 1), std::string::npos);
+}

@@ -366,22 +366,18 @@ TEST(ServiceDownload, UsesSendfile) {
   EXPECT_NE(read_file(trace).find("sendfile("), std::string::npos);
 }
 
-// A listing asked for with times carries each file's modification time, in entry order; asked
-// for without, it is the listing every client knows.
-TEST_F(ServiceTest, ARecursiveListingCarriesModificationTimesWhenAsked) {
-  DispatcherFileList plain;
-  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*"})), plain);
-  ASSERT_EQ(plain.result, 0);
-  EXPECT_TRUE(plain.times.empty());
-  DispatcherFileList timed;
-  decode(ask(60, body_of(DispatcherRecursiveFileList{L"", L".*", true})), timed);
-  ASSERT_EQ(timed.result, 0);
-  ASSERT_EQ(timed.files.size(), plain.files.size());
-  ASSERT_EQ(timed.times.size(), timed.files.size());
-  for (std::size_t i = 0; i < timed.files.size(); ++i) {
-    struct stat st {};
-    ASSERT_EQ(::stat((res().string() + platform::ToUtf8(timed.files[i].name)).c_str(), &st), 0);
-    EXPECT_EQ(timed.times[i], static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                                  static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
-  }
+// A recursive listing is (name, size) entries and nothing after them, and a request 60 with
+// bytes after its mask is answered as one without them.
+TEST_F(ServiceTest, ARecursiveListingIsNamesAndSizesOnly) {
+  const wire_frame plain = ask(60, body_of(DispatcherRecursiveFileList{L"", L".*"}));
+  DispatcherFileList list;
+  CZNQIArchive in(plain.body.data(), plain.body.size());
+  ASSERT_TRUE(list.serialize(in));
+  ASSERT_EQ(list.result, 0);
+  ASSERT_FALSE(list.files.empty());
+  EXPECT_EQ(in.remaining(), 0u);
+  std::vector<char> longer = body_of(DispatcherRecursiveFileList{L"", L".*"});
+  longer.push_back(1);
+  const wire_frame extra = ask(60, longer);
+  EXPECT_EQ(extra.body, plain.body);
 }

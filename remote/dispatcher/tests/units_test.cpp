@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "platform/registry/registry.h"
+#include "platform/runtime/main_thread.h"
 #include "platform/testgroup/virtual_slot.h"
 #include "remote/dispatcher/buffer_pool.h"
 #include "remote/dispatcher/command_line.h"
@@ -173,6 +174,7 @@ TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
   ::unsetenv("max_calc_cores");
   ::unsetenv("total_cores");
   const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  EXPECT_EQ(CZNQ_Utils::get_max_num_threads(), threads);
   EXPECT_EQ(dispatcher_settings::machine_threads(), threads);
   EXPECT_EQ(dispatcher_settings::max_calc_cores(), threads);
   EXPECT_EQ(dispatcher_settings::total_cores(), threads);
@@ -181,6 +183,37 @@ TEST(Settings, CoreLimitsDefaultToTheMachinesThreadsAndTheLongPathIsThePath) {
   ::unsetenv("total_cores");
   for (const wchar_t* p : {L"/srv/results", L"//share/x", L"\\\\?\\C:\\r", L"a"})
     EXPECT_EQ(dispatcher_settings::to_long_path(p), p);
+}
+
+TEST(Settings, TheResultsFolderIsHandedOutAsSetWhenItIsAnExistingAbsoluteFolder) {
+  temp_folder t;
+  std::filesystem::create_directories(t.path / "real");
+  std::filesystem::create_symlink(t.path / "real", t.path / "link");
+  std::ofstream(t.path / "plain.txt") << "x";
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();
+  while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+  const std::string base = t.path.string();
+  struct row {
+    std::string value;
+    std::string expected;
+  } rows[] = {
+      {base + "/real", base + "/real"},
+      {base + "/link", base + "/link"},  // a link is kept as named
+      {base + "/real/../real", base + "/real/../real"},
+      {base + "/real//", base + "/real"},  // only the trailing separators go
+      {base + "\\real", base + "/real"},
+      {base + "/missing", temp},
+      {base + "/plain.txt", temp},  // a file holds no results
+      {"real", temp},               // relative
+  };
+  for (const row& r : rows) {
+    ::setenv("PathForStandAloneResults", r.value.c_str(), 1);
+    EXPECT_EQ(dispatcher_settings::results_folder(), r.expected) << r.value;
+  }
+  ::setenv("PathForStandAloneResults", (base + "/plain.txt").c_str(), 1);
+  EXPECT_NE(dispatcher_settings::results_folder_problem().find("is not a folder"), std::string::npos);
+  ::unsetenv("PathForStandAloneResults");
 }
 
 TEST(CommandLine, RewriteAndProcessorCount) {
@@ -364,7 +397,7 @@ TEST(Messages, EveryClassDerivesFromItsBaseWithSerializeFirstThenTheDestructor) 
 
 TEST(Messages, ThroughTheBaseTheClassesOwnSerializeCarriesTheBodyBothWays) {
   // Built from its fields in order, the later fields at their defaults.
-  msg::DispatcherFileList list{0, {{L"a.txt", 5}, {L"b", 0}}, {7, 9}};
+  msg::DispatcherFileList list{0, {{L"a.txt", 5}, {L"b", 0}}};
   std::unique_ptr<msg::BasicDispatcherMessage<msg::DispatcherFileList>> held(new msg::DispatcherFileList(list));
   CZNQOArchive out;
   ASSERT_TRUE(held->serialize(out));
@@ -379,7 +412,7 @@ TEST(Messages, ThroughTheBaseTheClassesOwnSerializeCarriesTheBodyBothWays) {
   ASSERT_EQ(back.files.size(), 2u);
   EXPECT_EQ(back.files[0].name, L"a.txt");
   EXPECT_EQ(back.files[0].size, 5u);
-  EXPECT_EQ(back.times, (std::vector<std::uint64_t>{7, 9}));
+  EXPECT_EQ(in.remaining(), 0u);
 
   const msg::DispatcherSystemInfo info{0, 1024};
   EXPECT_EQ(info.cores, 0);
@@ -387,6 +420,83 @@ TEST(Messages, ThroughTheBaseTheClassesOwnSerializeCarriesTheBodyBothWays) {
   const msg::DispatcherResult preset;
   EXPECT_EQ(preset.result, 3);
   held.reset();  // the deleting destructor of the class, through the base
+}
+
+namespace {
+
+// The leading int32 of a class as built, and as left by a frame without a body.
+template <class T>
+std::pair<std::int32_t, std::int32_t> leading_result() {
+  T built;
+  T read;
+  message_ptr empty = create_dispatcher_message(dispatcher_message_tag(), 0);
+  EXPECT_TRUE(read_body(*empty, read));
+  return {built.result, read.result};
+}
+
+}  // namespace
+
+TEST(Messages, OnlyGetFileGetFilePartResultAndFileListStartAtThree) {
+  struct row {
+    const char* name;
+    std::pair<std::int32_t, std::int32_t> got;
+    std::int32_t expected;
+  } rows[] = {
+      {"DispatcherGetFile (34)", leading_result<msg::DispatcherGetFile>(), 3},
+      {"DispatcherRemoteFilePath (32, one type with 34)", leading_result<msg::DispatcherRemoteFilePath>(), 3},
+      {"DispatcherGetFilePart (61)", leading_result<msg::DispatcherGetFilePart>(), 3},
+      {"DispatcherResult (30)", leading_result<msg::DispatcherResult>(), 3},
+      {"DispatcherFileList (36)", leading_result<msg::DispatcherFileList>(), 3},
+      {"DispatcherSystemInfo (39)", leading_result<msg::DispatcherSystemInfo>(), 0},
+      {"DispatcherRunMode (46)", leading_result<msg::DispatcherRunMode>(), 0},
+      {"DispatcherSchedulerStdOut (48)", leading_result<msg::DispatcherSchedulerStdOut>(), 0},
+      {"DispatcherFileSize (55)", leading_result<msg::DispatcherFileSize>(), 0},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(r.got.first, r.expected) << r.name;
+    EXPECT_EQ(r.got.second, r.expected) << r.name << " without a body";
+  }
+}
+
+TEST(Messages, TolerantReadingGoesOnWithTheFieldAfterOneThatCannotBeRead) {
+  // A record whose name announces more text than the body holds: the name keeps its default and
+  // the fields after its count are read in turn.
+  const GUID client = platform::GuidFromString(L"{01234567-89AB-CDEF-0123-456789ABCDEF}").value();
+  CZNQOArchive out;
+  GUID g = client;
+  std::int32_t bad_count = 0x7FFFFFFF, empty_info = 0, cores = 5, reserved = 9;
+  out.serialize(g);
+  out.serialize(bad_count);
+  out.serialize(empty_info);
+  out.serialize(cores);
+  out.serialize(reserved);
+  msg::dispatcher_client_info info{{}, L"keep", L"keep too", 1, 1};
+  CZNQIArchive in(out.data(), out.size());
+  ASSERT_TRUE(info.serialize(in));
+  EXPECT_EQ(info.client, client);
+  EXPECT_EQ(info.name, L"keep");
+  EXPECT_EQ(info.info, L"");
+  EXPECT_EQ(info.cores, 5);
+  EXPECT_EQ(info.reserved, 9);
+
+  // The connect message likewise: its second text is read after a first that cannot be.
+  CZNQOArchive conn;
+  GUID g2 = client;
+  std::wstring second = L"x";
+  conn.serialize(g2);
+  conn.serialize(bad_count);
+  conn.serialize(second);
+  msg::DispatcherConnectToExisting m;
+  CZNQIArchive cin(conn.data(), conn.size());
+  ASSERT_TRUE(m.serialize(cin));
+  EXPECT_EQ(m.client, client);
+  EXPECT_EQ(m.first, L"");
+  EXPECT_EQ(m.second, L"x");
+
+  // Without the GUID nothing is accepted.
+  msg::dispatcher_client_info none;
+  CZNQIArchive short_in(out.data(), 15);
+  EXPECT_FALSE(none.serialize(short_in));
 }
 
 TEST(Launcher, StartTimeOfAProcessThatEndsWhileItIsRead) {
