@@ -104,7 +104,7 @@ Json iQarnLibraryDlg::MakeUiModel(const std::string& startup_preset_type) {
 void iQarnLibraryDlg::BuildPresetLists(Json& target) const {
   std::map<int, std::vector<Json>> library, recent;
   for (const auto& [id, cached] : cache_) {
-    const int type = cached.entry.at("type").get<int>();
+    const int type = static_cast<int>(GetWholeNumber(cached.entry.at("type")));
     if (cached.entry.value("recent", false))
       recent[type].push_back(cached.entry);
     else
@@ -192,7 +192,7 @@ void iQarnLibraryDlg::OnCreateFromTemplate() {
     if (id.empty() || it == cache_.end()) return;
     RefreshEntryFromView(it->second);
     const Json entry = it->second.entry;
-    const int type = entry.at("type").get<int>();
+    const int type = static_cast<int>(GetWholeNumber(entry.at("type")));
     if (type == 0) {
       if (manager_) SetProject(manager_->NewProjectFromTemplate(platform::DumpJson(entry)));
     } else if (manager_) {

@@ -312,7 +312,7 @@ void iQarnProjectDlg::FillSubstances(Json& target) {
       target["substances"].push_back(record);
     }
   }
-  if (project_model_.at("ProblemType").get<std::int64_t>() == 0)
+  if (GetWholeNumber(project_model_.at("ProblemType")) == 0)
     target["ambientParameters"] = MakeAmbientParametersRecord(project_model_.at("AmbientParameter"));
 }
 

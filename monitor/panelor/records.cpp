@@ -1,5 +1,6 @@
 #include "monitor/panelor/records.h"
 
+#include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -46,6 +47,16 @@ int ParameterCode(std::int64_t type) {
   }
 }
 
+std::int64_t GetWholeNumber(const Json& value) {
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (!(d >= -0x1p63 && d < 0x1p63) || d != std::floor(d))
+      throw Json::type_error::create(302, "type must be a whole number", &value);
+    return static_cast<std::int64_t>(d);
+  }
+  return value.get<std::int64_t>();
+}
+
 Json MakeSubstanceRecord(const Json& entry) {
   Json record = Json::object();
   record["title"] = GetStringMember(L"Name", entry);
@@ -62,7 +73,7 @@ Json MakeFeatureRecord(const Json& entry, const Json::json_pointer& at, const st
   header["checked"] = Binding(at / "annotation_visible");
   record["header"] = header;
   record["selector"] = EmptySelectorValue();
-  const std::string c = std::to_string(ParameterCode(entry.at(Name(L"FlowConditionsTypes")).get<std::int64_t>()));
+  const std::string c = std::to_string(ParameterCode(GetWholeNumber(entry.at(Name(L"FlowConditionsTypes")))));
   const std::string collection = Name(L"ExcelParameterCollection");
   Json param = Json::object();
   param["value"] = Binding(at / collection / c / Name(L"ExcelParameterValue"));

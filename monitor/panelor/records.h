@@ -37,5 +37,9 @@ std::string FormatCreationDate(std::int64_t ticks);
 bool CopyMemberIfPresent(Json& target, const Json& source, const std::string& name);
 /// The parameter code of a feature's flow-conditions type.
 int ParameterCode(std::int64_t flow_conditions_type);
+/// A whole number of a record: an integer, or a float with a whole value that a 64-bit integer
+/// holds; anything else throws the type error a wrong member type throws (converting a float
+/// beyond the range is undefined).
+std::int64_t GetWholeNumber(const Json& value);
 
 }  // namespace Panelor

@@ -35,6 +35,14 @@ TEST(Records, SubstanceAndFeature) {
   Json other = entry;
   other["FlowConditionsTypes"] = 5;  // parameter 3 is missing
   EXPECT_THROW(Panelor::MakeFeatureRecord(other, at, "Features_BC"), Json::exception);
+  // A code written as a float: a whole value in range reads as that integer; one beyond a
+  // 64-bit integer, a fraction or text is a wrong type (converting it was undefined).
+  other["FlowConditionsTypes"] = 0.0;
+  EXPECT_EQ(platform::DumpJson(Panelor::MakeFeatureRecord(other, at, "Features_BC")), platform::DumpJson(record));
+  for (const Json& bad : {Json(6.6e25), Json(-1e300), Json(0.5), Json("0")}) {
+    other["FlowConditionsTypes"] = bad;
+    EXPECT_THROW(Panelor::MakeFeatureRecord(other, at, "Features_BC"), Json::exception) << bad.dump();
+  }
 }
 
 TEST(Records, ParameterCodes) {
