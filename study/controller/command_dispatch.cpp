@@ -340,30 +340,39 @@ void CParametricStudyDlg::RemoveSelectedParameters() {
 void CParametricStudyDlg::RemoveSelectedOutputRows() {
   IZNQParametricStudyGoalList* list = m_view->GetGoalList();
   if (!list) return;
+  // The outputs changed: the buttons that depend on them follow.
+  const auto outputsChanged = [this] {
+    goalsChanged = true;
+    UpdateOutputTabButtons();
+    UpdateScenarioTabButtons();
+    m_addServices->RefreshAddGoalButton();
+  };
   auto goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
   if (!goals) return;
   const std::size_t n = goals->size();
   std::size_t done = 0;
-  for (; done < n && goals && !goals->empty(); ++done) {
+  for (; done < n && !goals->empty(); ++done) {
     const int before = m_definition.GetGoalCount();
     m_definition.RemoveGoal(goals->front());
     if (m_definition.GetGoalCount() == before) break;  // refused
     goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
+    if (!goals) return;
   }
-  if (done == n && n > 0) goalsChanged = true;
+  if (done == n) outputsChanged();
   znq_shared_array<CZNQString> features;
   if (list->GetSelectedProjectGoals(features) != 0) return;
   if (!features.empty()) RemoveSelectedCompareFeatures(features);
   auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   if (!summaries) return;
   const std::size_t m = summaries->size();
-  for (std::size_t i = 0; i < m && summaries && !summaries->empty(); ++i) {
+  for (std::size_t i = 0; i < m && !summaries->empty(); ++i) {
     const int before = m_definition.GetSummaryCount();
     m_definition.RemoveSummaryItem(summaries->front());
     if (m_definition.GetSummaryCount() == before) return;  // refused
     summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
+    if (!summaries) return;
   }
-  if (m > 0) goalsChanged = true;
+  outputsChanged();
 }
 
 void CParametricStudyDlg::OpenGoalEditor(VaristadButton button) {

@@ -366,3 +366,49 @@ TEST(CommandDispatch, SelectionChangesSetTheInputAndOutputButtons) {
   s.study->OnGoalSelectionChanged();
   EXPECT_FALSE(s.view.buttonEnabled[btnRemoveOutputRows]);
 }
+
+// The output tab's remove command: the selected goal rows go one at a time; when that ran to its
+// end (also with none selected) and again after the summary rows, the goals are marked changed
+// and the output tab's buttons, the run's buttons and the add-goals button are set again. A
+// selection that cannot be read again while goals are removed ends the command there.
+TEST(CommandDispatch, RemovingOutputRowsRefreshesTheButtonsThatFollowTheOutputs) {
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+    std::vector<long> selectionReads;  // answers of the goal list's selection reads
+    int goalsLeft;
+    bool changed;
+    bool laterSteps;
+  };
+  const Case cases[] = {
+      {"nothing selected", {}, {}, 2, true, true},
+      {"one goal selected", {0}, {}, 1, true, true},
+      {"both goals selected", {0, 1}, {}, 0, true, true},
+      {"the selection cannot be read again", {0, 1}, {0, 3}, 1, false, false},
+      {"the selection cannot be read at all", {0}, {3}, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.definition().AddGoal(Goal(L"Tmin"));
+    ASSERT_EQ(s.definition().GetGoalCount(), 2);
+    s.study->goalsChanged = false;
+    s.view.output.selectedGoals = std::set<int>(c.selected.begin(), c.selected.end());
+    if (!c.selectionReads.empty()) s.view.journal.Refuse("output.GetSelectedGoals", c.selectionReads);
+    s.view.journal.calls.clear();
+    s.view.journal.recording = true;
+    s.study->OnButton(btnRemoveOutputRows);
+    s.view.journal.recording = false;
+    EXPECT_EQ(s.definition().GetGoalCount(), c.goalsLeft);
+    EXPECT_EQ(s.study->goalsChanged, c.changed);
+    const auto& calls = s.view.journal.calls;
+    const auto set = [&](VaristadButton button) {
+      const std::string lead = "SetButtonState(" + std::to_string(button) + ",";
+      return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(lead, 0) == 0; });
+    };
+    for (const VaristadButton button : {btnRemoveOutputRows, btnRun, btnAddGoals})
+      EXPECT_EQ(set(button), c.changed) << button;
+    EXPECT_EQ(s.view.journal.Count("output.GetSelectedSummaryItems") > 0, c.laterSteps);
+  }
+}
