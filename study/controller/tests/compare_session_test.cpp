@@ -912,10 +912,9 @@ TEST_F(CompareFeaturesTest, RemovingSelectedFeatureRowsSelectsTheLastFeatureThat
   }
 }
 
-// A change to a characterization takes every feature out of the comparison and every feature
-// row out of the output tab; another mode keeps them. Without a panel the comparer's state
-// changes all the same.
-TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison) {
+// A change of the study mode takes every feature out of the comparison and every feature row
+// out of the output tab. Without a panel the comparer's state changes all the same.
+TEST_F(CompareFeaturesTest, AModeChangeTakesEveryFeatureOutOfTheComparison) {
   for (const VaristadMode mode : {modeDesignOfExperiments, modeCharacterization}) {
     SCOPED_TRACE(static_cast<int>(mode));
     CParametricStudyDlg* study = OpenComparing();
@@ -924,11 +923,10 @@ TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison
     panel->policy.AnswerAll(-1, mbrYes);
     study->SetStudyMode(mode);
     ASSERT_EQ(study->GetStudyMode(), mode);
-    const bool kept = mode != modeCharacterization;
-    EXPECT_EQ(panel->output.features.size(), kept ? 4u : 0u);
+    EXPECT_EQ(panel->output.features.size(), 0u);
     for (const auto& [name, included] : Included(*study)) {
       if (name != L"Goals") {
-        EXPECT_EQ(included, kept) << platform::ToUtf8(name);
+        EXPECT_FALSE(included) << platform::ToUtf8(name);
       }
     }
     Close();
