@@ -340,30 +340,39 @@ void CParametricStudyDlg::RemoveSelectedParameters() {
 void CParametricStudyDlg::RemoveSelectedOutputRows() {
   IZNQParametricStudyGoalList* list = m_view->GetGoalList();
   if (!list) return;
+  // The outputs changed: the buttons that depend on them follow.
+  const auto outputsChanged = [this] {
+    goalsChanged = true;
+    UpdateOutputTabButtons();
+    UpdateScenarioTabButtons();
+    m_addServices->RefreshAddGoalButton();
+  };
   auto goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
   if (!goals) return;
   const std::size_t n = goals->size();
   std::size_t done = 0;
-  for (; done < n && goals && !goals->empty(); ++done) {
+  for (; done < n && !goals->empty(); ++done) {
     const int before = m_definition.GetGoalCount();
     m_definition.RemoveGoal(goals->front());
     if (m_definition.GetGoalCount() == before) break;  // refused
     goals = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedGoals(r); });
+    if (!goals) return;
   }
-  if (done == n && n > 0) goalsChanged = true;
+  if (done == n) outputsChanged();
   znq_shared_array<CZNQString> features;
   if (list->GetSelectedProjectGoals(features) != 0) return;
   if (!features.empty()) RemoveSelectedCompareFeatures(features);
   auto summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
   if (!summaries) return;
   const std::size_t m = summaries->size();
-  for (std::size_t i = 0; i < m && summaries && !summaries->empty(); ++i) {
+  for (std::size_t i = 0; i < m && !summaries->empty(); ++i) {
     const int before = m_definition.GetSummaryCount();
     m_definition.RemoveSummaryItem(summaries->front());
     if (m_definition.GetSummaryCount() == before) return;  // refused
     summaries = ReadSelection([&](znq_shared_array<int>& r) { return list->GetSelectedSummaryItems(r); });
+    if (!summaries) return;
   }
-  if (m > 0) goalsChanged = true;
+  outputsChanged();
 }
 
 void CParametricStudyDlg::OpenGoalEditor(VaristadButton button) {
@@ -602,11 +611,14 @@ void CParametricStudyDlg::ScenarioTabActivated() {
 }
 
 bool CParametricStudyDlg::CanChangeMode(VaristadMode mode, int& answer) {
+  if (!m_view) return false;
   if (mode == m_mode || mode < modeWhatIf || mode > modeVANTOR) return false;
-  if (IsRunning()) return false;  // refused before any question
-  answer = ConfirmScenarioReset(4);
-  if (answer != 2) return true;
-  if (m_view) m_view->SetStudyType(m_mode);  // the panel shows the mode that stays
+  if (!IsRunning()) {
+    answer = ConfirmScenarioReset(4);
+    if (answer != 2) return true;
+  }
+  // Refused while a run goes on or when the user cancels: the panel shows the mode that stays.
+  m_view->SetStudyType(m_mode);
   return false;
 }
 
@@ -638,20 +650,9 @@ std::vector<CZNQString> CParametricStudyDlg::GetCharacterizationItemNames() {
 }
 
 void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibration) {
-  CloseOpenFlyout();
   m_mode = mode;
   if (m_view) m_view->SetStudyType(mode);
-  // A characterization sets its arms' quantities beyond the ranges a plain study allows and
-  // compares its arms; any other mode starts its rows afresh.
-  if (mode == modeCharacterization) {
-    // Its features are chosen afresh for the arms.
-    RefreshCompareSession();
-    RemoveAllCompareFeatures();
-    m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
-  } else {
-    m_table.ResetScenarios();
-    m_definition.ClearLimitFreeFeatures();
-  }
+  CloseOpenFlyout();
   // A loaded study brings its own parameters, variations and goals.
   if (initCalibration) {
     // Parameters the mode does not take go, in list order.
@@ -666,19 +667,36 @@ void CParametricStudyDlg::ChangeStudyMode(VaristadMode mode, bool initCalibratio
       if (m_definition.GetParameterCount() == before) break;  // the list refused
       parametersChanged = true;
     }
-    // Every parameter takes the mode's own kind of variation.
+  }
+  // A characterization sets its arms' quantities beyond the ranges a plain study allows; any
+  // other mode starts its rows afresh. A new mode chooses its compared features afresh; a
+  // loaded study keeps those of the comparison it restores, which a characterization does not.
+  if (mode == modeCharacterization) {
+    RefreshCompareSession();
+    RemoveAllCompareFeatures();
+    m_definition.SetLimitFreeFeatures(GetCharacterizationItemNames());
+  } else {
+    if (initCalibration) RemoveAllCompareFeatures();
+    m_table.ResetScenarios();
+    m_definition.ClearLimitFreeFeatures();
+  }
+  if (initCalibration) {
+    // Every parameter takes the mode's own kind of variation, and its row is sent again. One
+    // already of that kind keeps its variation: made anew, its range would be lost.
     const int kind = GetDefaultVariationKind(mode);
     for (int i = 0; i < m_definition.GetParameterCount(); ++i) {
       const auto p = m_definition.GetParameter(i);
-      if (!p || p->GetParameterType() == CParameter::GROUP || p->GetVariationKind() == kind) continue;
-      p->ChangeVariationKind(kind);
+      if (!p) continue;
+      if (p->GetVariationKind() != kind) {
+        p->ChangeVariationKind(kind);
+        parameterValuesChanged = true;
+      }
       m_definition.UpdateParameterRow(i);
-      parameterValuesChanged = true;
     }
-    TrimForMode();
     InitCalibration();
   }
   CreateCalculationController();
+  if (initCalibration) TrimForMode();
   UpdateTabsForMode();
 }
 
@@ -697,14 +715,11 @@ void CParametricStudyDlg::TrimForMode() {
       if (m_definition.GetGoalCount() == before) break;
       goalsChanged = true;
     }
-  } else if (m_mode == modeCharacterization) {
-    // A characterization's outputs are its arms' quantities, not goals.
-    while (m_definition.GetGoalCount() > 0) {
-      const int before = m_definition.GetGoalCount();
-      m_definition.RemoveGoal(0);
-      if (m_definition.GetGoalCount() == before) break;
-      goalsChanged = true;
-    }
+  } else if (m_mode == modeCharacterization && m_definition.GetGoalCount() > 0) {
+    // A characterization's outputs are its arms' quantities, not goals: all go at once, when
+    // the output list agrees.
+    m_definition.ClearGoals();
+    if (m_definition.GetGoalCount() == 0) goalsChanged = true;
   }
 }
 

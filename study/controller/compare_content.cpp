@@ -113,12 +113,9 @@ std::vector<boost::shared_ptr<IZNQCompareFeature>> CParametricStudyDlg::CompareF
 
 bool CParametricStudyDlg::RestoreCompareSession() {
   if (!m_compareSession || studyFolderName.IsEmpty()) return false;
-  // A loaded folder name is confined to the host project and must already exist.
-  const std::wstring host = HostFolder();
-  if (host.empty()) return false;
-  const auto folder = ConfineToStudyFolder(platform::PathFromWide(host), studyFolderName.str());
-  std::error_code ec;
-  if (!folder || !std::filesystem::is_directory(*folder, ec)) return false;
+  std::wstring why;
+  const auto folder = m_runner->StudyFolder(why);
+  if (!folder) return false;
   m_compareSession->SetFolder(folder->wstring());
   if (m_compareSession->Load(0, true, 0) != 0) return false;
   UpdateCompareContent();
@@ -333,14 +330,10 @@ void CParametricStudyDlg::RemoveCompareFeatures(bool all, const znq_shared_array
 }
 
 void CParametricStudyDlg::SetCompareFolder() {
-  if (!m_compareSession || studyFolderName.IsEmpty()) return;
-  const std::wstring host = HostFolder();
-  if (host.empty()) return;
-  const auto folder = ConfineToStudyFolder(platform::PathFromWide(host), studyFolderName.str());
-  std::error_code ec;
-  if (!folder ||
-      (!std::filesystem::is_directory(*folder, ec) && !std::filesystem::create_directories(*folder, ec)))
-    return;
+  if (!m_compareSession) return;
+  std::wstring why;
+  const auto folder = m_runner->StudyFolder(why);
+  if (!folder) return;
   m_compareSession->SetFolder(folder->wstring());
   m_compareSession->Save(0);
 }
@@ -369,16 +362,23 @@ long CParametricStudyDlg::RunCompareCommand() {
   // Only the surface plots take part in the batch comparison.
   constexpr int kSurfacePlots = 4;
   session->SetCompareFlag(false);
-  for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind)
-    for (const auto& feature : session->GetFeatures(kind))
-      if (feature) feature->SetIncluded(kind == kSurfacePlots);
+  for (const auto& feature : session->GetAllFeatures())
+    if (feature) feature->SetIncluded(feature->GetKind() == kSurfacePlots);
   // Once without comparing, then twice with it: every row calculated afresh each time.
-  for (int pass = 0; pass < 3; ++pass) {
-    if (pass == 1) session->SetCompareFlag(true);
-    for (int r = 0; r < m_table.GetScenarioCount(); ++r)
-      if (const auto s = m_table.GetScenario(r)) s->SetStatus(kNotCalculated);
+  const auto runOnce = [&] {
     OnButton(btnRun);
     platform::runtime::Executor::Main().pump_until([this] { return !IsRunning(); }, std::chrono::hours(24 * 365));
+  };
+  const auto resetRows = [&] {
+    for (int r = 0; r < m_table.GetScenarioCount(); ++r)
+      if (const auto s = m_table.GetScenario(r)) s->SetStatus(kNotCalculated);
+  };
+  resetRows();
+  runOnce();
+  for (int pass = 0; pass < 2; ++pass) {
+    resetRows();
+    session->SetCompareFlag(true);
+    runOnce();
   }
   return study_result::kDone;
 }

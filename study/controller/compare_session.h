@@ -33,6 +33,8 @@ class IZNQCompareFeature {
   virtual void SetIncluded(bool included) = 0;
   /// Marked when the feature no longer exists in the host project.
   virtual bool IsMissing() = 0;
+  /// The feature's kind as the comparer numbers it (1 to 20); 0 when it gives none.
+  virtual int GetKind() { return 0; }
   /// The comparer's own feature object, which the compare panel asks for its tables and
   /// charts; null when the session has none behind it.
   virtual std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() { return nullptr; }

@@ -14,6 +14,7 @@ class HostFeature : public IZNQCompareFeature {
   bool IsIncluded() override { return m_feature->IsIncluded(); }
   void SetIncluded(bool included) override { m_feature->SetIncluded(included); }
   bool IsMissing() override { return m_feature->IsMissing(); }
+  int GetKind() override { return m_feature->GetKind(); }
   std::shared_ptr<znq_compare::IZNQCompareFeature> GetComparerFeature() override { return m_feature; }
   std::wstring GetGroupName() override { return m_feature->GetGroupName(); }
   int GetAvailability() override { return m_feature->GetAvailability(); }

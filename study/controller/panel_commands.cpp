@@ -209,7 +209,13 @@ void CParametricStudyDlg::MarkCalibrationParameter() {
 
 void CParametricStudyDlg::OnAddCompareFeature() {
   if (!m_view) return;
-  auto session = GetCompareSession();
+  // A session already made is brought up to date first, so the flyout offers what the host
+  // project has now.
+  if (m_compareSession)
+    RefreshCompareSession();
+  else if (!GetCompareSession())
+    return;
+  const auto session = m_compareSession;
   if (!session) return;
   bool allIncluded = true;
   for (int kind = IZNQCompareSession::kFirstKind; kind <= IZNQCompareSession::kLastKind; ++kind) {

@@ -11,6 +11,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/core/product_functions.h"
 #include "platform/files/atomic_file.h"
 #include "platform/registry/registry.h"
 #include "study/model/parameter.h"
@@ -282,12 +283,20 @@ void CScenario::WritePsInfo(int rowIndex) const {
 // ---------------------------------------------------------------------------------------------
 // Registry defaults
 
-const wchar_t* RunOptionRegistryKey() { return L"SOFTWARE\\UVEK\\Tarnwell"; }
+bool RunOptionRegistryKey(std::wstring& key) {
+  auto* product = platform::core::GetProductDependentFunctionsInterface();
+  if (!product) return false;
+  std::wstring path;
+  if (product->GetRegistryKey(path) != 0) return false;
+  key = path;
+  return true;
+}
 
 bool ReadRunOptionDefault(const wchar_t* valueName, bool& flag) {
+  std::wstring path;
+  if (!RunOptionRegistryKey(path)) return false;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD value = 0;
   DWORD size = sizeof value;
   DWORD type = 0;
@@ -299,9 +308,11 @@ bool ReadRunOptionDefault(const wchar_t* valueName, bool& flag) {
 }
 
 void WriteRunOptionDefault(const wchar_t* valueName, bool flag) {
+  std::wstring path;
+  if (!RunOptionRegistryKey(path)) return;
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, RunOptionRegistryKey(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return;
   const DWORD value = flag ? 1 : 0;
   RegSetValueExW(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);

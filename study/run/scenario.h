@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/optional.hpp>
@@ -180,8 +181,9 @@ class CScenario {
 
 using ScenarioPtr = boost::shared_ptr<CScenario>;
 
-/// The registry key (below the current user) that holds the run-option defaults.
-const wchar_t* RunOptionRegistryKey();
+/// The product's registry key (below the current user) that holds the run-option defaults, as
+/// the product-dependent functions give it; false when there are none or they give no key.
+bool RunOptionRegistryKey(std::wstring& key);
 /// Reads a 32-bit registry default; false (flag unchanged) when it is absent.
 bool ReadRunOptionDefault(const wchar_t* valueName, bool& flag);
 /// Writes a 32-bit registry default 0 or 1; failures are silent.

@@ -226,8 +226,14 @@ TEST_F(DuringARun, LoadsModeChangesAndRebuildsAreRefusedBeforeAnyQuestion) {
   view.messages.clear();
   EXPECT_EQ(study->LoadSettings(bytes), 3);
   EXPECT_EQ(study->ConfirmScenarioReset(1), 2);
+  view.journal.calls.clear();
+  view.journal.recording = true;
   study->SetStudyMode(modeWhatIf);
+  view.journal.recording = false;
   EXPECT_EQ(study->GetStudyMode(), modeDesignOfExperiments);
+  EXPECT_EQ(view.journal.calls,
+            std::vector<std::string>{"SetStudyType(" + std::to_string(modeDesignOfExperiments) + ")"})
+      << "the panel is told the mode that stays";
   study->OnButton(btnRefreshScenarios);
   EXPECT_TRUE(view.messages.empty());
   EXPECT_TRUE(last->HasResults());
@@ -365,4 +371,103 @@ TEST(CommandDispatch, SelectionChangesSetTheInputAndOutputButtons) {
   s.view.output.selectedGoals.clear();
   s.study->OnGoalSelectionChanged();
   EXPECT_FALSE(s.view.buttonEnabled[btnRemoveOutputRows]);
+}
+
+// The output tab's remove command: the selected goal rows go one at a time; when that ran to its
+// end (also with none selected) and again after the summary rows, the goals are marked changed
+// and the output tab's buttons, the run's buttons and the add-goals button are set again. A
+// selection that cannot be read again while goals are removed ends the command there.
+TEST(CommandDispatch, RemovingOutputRowsRefreshesTheButtonsThatFollowTheOutputs) {
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+    std::vector<long> selectionReads;  // answers of the goal list's selection reads
+    int goalsLeft;
+    bool changed;
+    bool laterSteps;
+  };
+  const Case cases[] = {
+      {"nothing selected", {}, {}, 2, true, true},
+      {"one goal selected", {0}, {}, 1, true, true},
+      {"both goals selected", {0, 1}, {}, 0, true, true},
+      {"the selection cannot be read again", {0, 1}, {0, 3}, 1, false, false},
+      {"the selection cannot be read at all", {0}, {3}, 2, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.definition().AddGoal(Goal(L"Tmin"));
+    ASSERT_EQ(s.definition().GetGoalCount(), 2);
+    s.study->goalsChanged = false;
+    s.view.output.selectedGoals = std::set<int>(c.selected.begin(), c.selected.end());
+    if (!c.selectionReads.empty()) s.view.journal.Refuse("output.GetSelectedGoals", c.selectionReads);
+    s.view.journal.calls.clear();
+    s.view.journal.recording = true;
+    s.study->OnButton(btnRemoveOutputRows);
+    s.view.journal.recording = false;
+    EXPECT_EQ(s.definition().GetGoalCount(), c.goalsLeft);
+    EXPECT_EQ(s.study->goalsChanged, c.changed);
+    const auto& calls = s.view.journal.calls;
+    const auto set = [&](VaristadButton button) {
+      const std::string lead = "SetButtonState(" + std::to_string(button) + ",";
+      return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(lead, 0) == 0; });
+    };
+    for (const VaristadButton button : {btnRemoveOutputRows, btnRun, btnAddGoals})
+      EXPECT_EQ(set(button), c.changed) << button;
+    EXPECT_EQ(s.view.journal.Count("output.GetSelectedSummaryItems") > 0, c.laterSteps);
+  }
+}
+
+// A change of the study mode: the panel is told the new mode, then the parameters the mode does
+// not take go, then every parameter's row is sent again (also a row already of the mode's
+// kind), and only then is the study trimmed to what the mode supports. A characterization
+// drops its goals all at once. Without a panel nothing changes.
+TEST(CommandDispatch, AModeChangeSendsEveryRowAgainBeforeItTrims) {
+  const auto index = [](const std::vector<std::string>& calls, const std::string& call) {
+    return std::distance(calls.begin(), std::find(calls.begin(), calls.end(), call));
+  };
+  {
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.view.policy.AnswerAll(-1, mbrYes);
+    s.study->SetStudyMode(modeDesignOfExperiments);
+    ASSERT_EQ(s.study->GetStudyMode(), modeDesignOfExperiments);
+    s.view.journal.calls.clear();
+    s.view.journal.recording = true;
+    // Both parameters already vary over a range, as a goal optimisation's do.
+    s.study->SetStudyMode(modeGoalOptimization);
+    s.view.journal.recording = false;
+    ASSERT_EQ(s.study->GetStudyMode(), modeGoalOptimization);
+    const auto& calls = s.view.journal.calls;
+    const auto told = index(calls, "SetStudyType(" + std::to_string(modeGoalOptimization) + ")");
+    const auto row0 = index(calls, "SetParameter(0)");
+    const auto row1 = index(calls, "SetParameter(1)");
+    const auto trimmed = index(calls, "RemoveParameter(1)");
+    ASSERT_LT(trimmed, static_cast<long>(calls.size())) << "a goal optimisation keeps one parameter";
+    EXPECT_LT(told, row0);
+    EXPECT_LT(row0, trimmed);
+    EXPECT_LT(row1, trimmed);
+    EXPECT_EQ(s.definition().GetParameterCount(), 1);
+  }
+  {
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.definition().AddGoal(Goal(L"Tmin"));
+    s.view.policy.AnswerAll(-1, mbrYes);
+    s.view.journal.recording = true;
+    s.study->SetStudyMode(modeCharacterization);
+    s.view.journal.recording = false;
+    ASSERT_EQ(s.study->GetStudyMode(), modeCharacterization);
+    EXPECT_EQ(s.definition().GetGoalCount(), 0);
+    EXPECT_EQ(s.view.journal.Count("output.RemoveAllGoals"), 1);
+    EXPECT_EQ(s.view.journal.Count("output.RemoveGoal("), 0);
+  }
+  {
+    StudyOnHeadlessView s;
+    s.WhatIf2x3();
+    s.study->ReleaseUI();
+    s.study->SetStudyMode(modeDesignOfExperiments);
+    EXPECT_EQ(s.study->GetStudyMode(), modeWhatIf) << "no panel, no change";
+  }
 }

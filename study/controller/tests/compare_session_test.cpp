@@ -20,6 +20,7 @@
 #include "platform/base/text.h"
 #include "platform/core/comparer.h"
 #include "platform/host/grid_data.h"
+#include "study/controller/flyouts/study_flyouts.h"
 #include "study/model/material_parameter.h"
 #include "standin_host.h"
 #include "standin/comparer.h"
@@ -166,18 +167,23 @@ TEST_F(CompareSessionTest, ALoadRestoresTheStoredComparisonOrHandsTheLoadedRowsO
   }
 }
 
+// The comparison is restored from the study folder as the study finds it (made when missing,
+// one level below the project folder); a name that leads outside the project, no name, or a
+// characterization restore nothing.
 TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacterizationStudies) {
   CParametricStudyDlg* study = Open();
   struct Case {
     std::wstring folderName;
     VaristadMode mode;
+    bool loadAsked;
     bool handedOver;
   };
   const fs::path outside = dir / "outside";
   fs::create_directories(outside);
-  for (const Case& c : {Case{L"", modeWhatIf, false}, Case{L"../outside", modeWhatIf, true},
-                        Case{outside.wstring(), modeWhatIf, true}, Case{L"Absent", modeWhatIf, true},
-                        Case{L"Study 1", modeCharacterization, false}}) {
+  fs::remove_all(host / "Absent");
+  for (const Case& c : {Case{L"", modeWhatIf, false, false}, Case{L"../outside", modeWhatIf, false, true},
+                        Case{outside.wstring(), modeWhatIf, false, true}, Case{L"Absent", modeWhatIf, true, true},
+                        Case{L"Study 1", modeCharacterization, false, false}}) {
     SCOPED_TRACE(platform::ToUtf8(c.folderName));
     study->studyFolderName = CZNQString(c.folderName);
     if (c.mode == modeCharacterization) {
@@ -190,8 +196,11 @@ TEST_F(CompareSessionTest, NoRestoreWithoutAFolderInsideTheProjectOrInCharacteri
     const std::size_t from = Calls().size();
     ASSERT_EQ(study->LoadSettings(bytes), 0);
     const auto calls = Since(from);
-    // Nothing is ever loaded; other loads may hand their rows over only.
-    EXPECT_FALSE(HoldsStart(calls, "Session.Load(")) << "no comparison restored";
+    EXPECT_EQ(HoldsStart(calls, "Session.Load("), c.loadAsked);
+    if (c.loadAsked) {
+      EXPECT_TRUE(fs::is_directory(host / c.folderName)) << "the study folder is made for the restore";
+      EXPECT_TRUE(Holds(calls, "Session.SetFolder(" + Folder(host / c.folderName) + ")"));
+    }
     if (c.mode == modeCharacterization) continue;
     EXPECT_EQ(Holds(calls, "Session.SetProjectList(7,0)"), c.handedOver);
     if (!c.handedOver) {
@@ -903,10 +912,9 @@ TEST_F(CompareFeaturesTest, RemovingSelectedFeatureRowsSelectsTheLastFeatureThat
   }
 }
 
-// A change to a characterization takes every feature out of the comparison and every feature
-// row out of the output tab; another mode keeps them. Without a panel the comparer's state
-// changes all the same.
-TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison) {
+// A change of the study mode takes every feature out of the comparison and every feature row
+// out of the output tab. Without a panel the comparer's state changes all the same.
+TEST_F(CompareFeaturesTest, AModeChangeTakesEveryFeatureOutOfTheComparison) {
   for (const VaristadMode mode : {modeDesignOfExperiments, modeCharacterization}) {
     SCOPED_TRACE(static_cast<int>(mode));
     CParametricStudyDlg* study = OpenComparing();
@@ -915,11 +923,10 @@ TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison
     panel->policy.AnswerAll(-1, mbrYes);
     study->SetStudyMode(mode);
     ASSERT_EQ(study->GetStudyMode(), mode);
-    const bool kept = mode != modeCharacterization;
-    EXPECT_EQ(panel->output.features.size(), kept ? 4u : 0u);
+    EXPECT_EQ(panel->output.features.size(), 0u);
     for (const auto& [name, included] : Included(*study)) {
       if (name != L"Goals") {
-        EXPECT_EQ(included, kept) << platform::ToUtf8(name);
+        EXPECT_FALSE(included) << platform::ToUtf8(name);
       }
     }
     Close();
@@ -933,4 +940,28 @@ TEST_F(CompareFeaturesTest, ACharacterizationTakesEveryFeatureOutOfTheComparison
     EXPECT_EQ(included, name == L"Goals") << platform::ToUtf8(name) << ": only the goals feature stays, with the goal";
   EXPECT_EQ(panel->output.features.size(), 4u) << "no panel, no rows touched";
   EXPECT_EQ(Compares(), 0);
+}
+
+// The add-feature command first brings a session it already has up to date with the host
+// project (a fresh session's changes applied, the missing marks cleared), and only then looks
+// for features left out: none, and the user is told; some, and the flyout opens.
+TEST_F(CompareFeaturesTest, AddingFeaturesRefreshesTheSessionItAlreadyHas) {
+  CParametricStudyDlg* study = OpenComparing();
+  for (const bool leaveOneOut : {false, true}) {
+    SCOPED_TRACE(leaveOneOut ? "the goal plot left out" : "every feature compared");
+    Feature(*study, 12)->SetIncluded(!leaveOneOut);
+    Feature(*study, 3)->SetMissing(true);
+    const std::size_t from = Calls().size();
+    study->OnButton(btnAddCompareFeatures);
+    const auto calls = Since(from);
+    const auto fresh = std::find(calls.begin(), calls.end(), "Comparer.CreateFreshSession()");
+    ASSERT_NE(fresh, calls.end());
+    const auto applied = std::find_if(fresh, calls.end(), [](const std::string& c) {
+      return c.rfind("Session.ApplyChanges(", 0) == 0;
+    });
+    ASSERT_NE(applied, calls.end());
+    EXPECT_NE(std::find(applied, calls.end(), "Feature.SetMissing(cut,false)"), calls.end());
+    EXPECT_FALSE(Feature(*study, 3)->IsMissing());
+    EXPECT_EQ(dynamic_cast<CAddCompareFeatureFlyoutDlg*>(study->GetOpenFlyout()) != nullptr, leaveOneOut);
+  }
 }

@@ -642,10 +642,21 @@ TEST_F(PanelCommands, TheHostsCompareCommandCalculatesTheStudyThreeTimes) {
   EXPECT_FALSE(fs::exists(Dir() / "r.txt"));  // no report
   auto calls = CompareCalls();
   calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
-  std::vector<std::string> flags;
+  // The flag goes off once before the first run and on again before each of the two others:
+  // each run prepares the comparison (a fresh session over the project) after its flag.
+  std::vector<std::string> flagsAndRuns;
   for (const auto& c : calls)
-    if (c.rfind("Session.SetCompareFlag", 0) == 0) flags.push_back(c);
-  EXPECT_EQ(flags, (std::vector<std::string>{"Session.SetCompareFlag(false)", "Session.SetCompareFlag(true)"}));
+    if (c.rfind("Session.SetCompareFlag", 0) == 0 || c == "Session.Save(0)") {
+      if (flagsAndRuns.empty() || flagsAndRuns.back() != c) flagsAndRuns.push_back(c);
+    }
+  EXPECT_EQ(flagsAndRuns,
+            (std::vector<std::string>{"Session.SetCompareFlag(false)", "Session.Save(0)", "Session.SetCompareFlag(true)",
+                                      "Session.Save(0)", "Session.SetCompareFlag(true)", "Session.Save(0)"}));
+  // Every feature of the session is walked once, by its kind.
+  const auto walk = std::find(calls.begin(), calls.end(), "Session.GetAllFeatures()");
+  ASSERT_NE(walk, calls.end());
+  EXPECT_LT(std::distance(calls.begin(), walk),
+            std::distance(calls.begin(), std::find(calls.begin(), calls.end(), "Session.Save(0)")));
   // No surface plot in the stand-in's comparer: every feature left out.
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Feature.SetIncluded(goal-plot,false)"), calls.end());
   EXPECT_EQ(core->LiveCalculations(), 0u);

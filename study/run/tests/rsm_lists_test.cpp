@@ -191,6 +191,26 @@ TEST(RsmValueListTest, LoadedAgainstTheStudysParametersOrNotAtAll) {
   }
 }
 
+// The table offers a new list to its view: with no view attached the list is not taken, and
+// the rows keep the values they had; attached again, the same list is taken and the rows get
+// values of it.
+TEST(RsmListsTest, ATableWithoutItsViewTakesNoList) {
+  RecordingView view;
+  CScenarioTable table(&view);
+  table.AddParameter(Parameter(L"A"));
+  table.AddGoal(Goal(L"T"));
+  for (int i = 0; i < 2; ++i) table.AddScenario(table.NewScenario());
+  auto list = boost::make_shared<rsm::CRsmParameterList>(List({{L"A", 1}, {L"", 4}}));
+  view.attached = false;
+  table.SetCharacterizationData(list->parameters);
+  EXPECT_TRUE(table.GetRsmParameters().parameters.empty());
+  EXPECT_TRUE(table.GetScenario(0)->rsmValues->values.empty());
+  view.attached = true;
+  table.SetCharacterizationData(list->parameters);
+  EXPECT_EQ(table.GetRsmParameters().parameters.size(), 2u);
+  EXPECT_EQ(table.GetScenario(1)->rsmValues->values.size(), 2u);
+}
+
 TEST(RsmListsTest, TableShowsTheListAndTheStudyFileKeepsIt) {
   RecordingView view;
   CScenarioTable table(&view);

@@ -10,11 +10,37 @@
 #include "platform/base/guid.h"
 #include "platform/registry/registry.h"
 #include "run_test_support.h"
+#include "standin/product_functions.h"
 #include "study/run/computer_pool.h"
 
 using namespace run_test;
 
 namespace {
+
+// The product's functions as the product core installs them, for the length of one test.
+class ProductInstalled {
+ public:
+  explicit ProductInstalled(platform::core::IZNQProductDependentFunctions* functions)
+      : m_saved(platform::core::SetProductDependentFunctionsInterface(functions)) {}
+  ~ProductInstalled() { platform::core::SetProductDependentFunctionsInterface(m_saved); }
+  ProductInstalled(const ProductInstalled&) = delete;
+  ProductInstalled& operator=(const ProductInstalled&) = delete;
+
+ private:
+  platform::core::IZNQProductDependentFunctions* m_saved;
+};
+
+// The 32-bit value stored under a key of the current user, or -1 when there is none.
+long StoredDword(const std::wstring& keyPath, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  const LSTATUS rc = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(value) : -1;
+}
 
 ScenarioPtr Make(int goals, int parameters = 1) {
   static std::vector<boost::shared_ptr<CGoal>> keep;
@@ -179,6 +205,8 @@ TEST(ScenarioTest, PsInfoKilledMidWriteKeepsThePreviousStatus) {
 TEST(ScenarioTest, RegistryDefaultsOfRunOptions) {
   TempDir dir;
   ::setenv("TARNWELL_REGISTRY_DIR", dir.path().c_str(), 1);
+  standin::StandinProductFunctions product;
+  ProductInstalled installed(&product);
   auto plain = Make(0);
   EXPECT_TRUE(plain->runOptions.SaveProject);
   EXPECT_TRUE(plain->runOptions.CloseMonitor);
@@ -197,6 +225,8 @@ TEST(ScenarioTest, RegistryDefaultsOfRunOptions) {
 TEST(ScenarioTest, GivenRunOptionsAreKeptWithoutTheRegistry) {
   TempDir dir;
   ::setenv("TARNWELL_REGISTRY_DIR", dir.path().c_str(), 1);
+  standin::StandinProductFunctions product;
+  ProductInstalled installed(&product);
   WriteRunOptionDefault(L"PS_SaveProjectDef", false);
   WriteRunOptionDefault(L"PS_CloseMonitorDef", false);
   StudyRunOptions given;
@@ -218,6 +248,50 @@ TEST(ScenarioTest, GivenRunOptionsAreKeptWithoutTheRegistry) {
   EXPECT_FALSE(Make(0)->runOptions.SaveProject) << "a row made without options takes the defaults";
   WriteRunOptionDefault(L"PS_SaveProjectDef", true);
   WriteRunOptionDefault(L"PS_CloseMonitorDef", true);
+}
+
+// The defaults live under the key the product names: another product's key, no key or no
+// product functions at all leave reading failing and writing silent.
+TEST(ScenarioTest, RunOptionDefaultsLiveUnderTheProductsKey) {
+  TempDir dir;
+  ::setenv("TARNWELL_REGISTRY_DIR", dir.path().c_str(), 1);
+  const std::wstring ours = L"SOFTWARE\\UVEK\\PELTAR_Halvex 2026";
+  const std::wstring other = L"SOFTWARE\\UVEK\\Other 2026";
+  standin::StandinProductFunctions product;
+  product.SetRegistryKey(ours);
+  {
+    ProductInstalled installed(&product);
+    WriteRunOptionDefault(L"PS_CloseMonitorDef", false);
+    EXPECT_EQ(StoredDword(ours, L"PS_CloseMonitorDef"), 0);
+    WriteRunOptionDefault(L"PS_CloseMonitorDef", true);
+    EXPECT_EQ(StoredDword(ours, L"PS_CloseMonitorDef"), 1);
+    WriteRunOptionDefault(L"PS_CloseMonitorDef", false);
+    EXPECT_FALSE(Make(0)->runOptions.CloseMonitor);
+  }
+  struct Case {
+    const char* name;
+    bool installed;
+    std::wstring key;  // empty: the functions give none
+  };
+  const Case cases[] = {
+      {"no product functions", false, L""},
+      {"no registry key", true, L""},
+      {"another product's key", true, other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::StandinProductFunctions functions;
+    functions.SetRegistryKey(c.key);
+    ProductInstalled installed(c.installed ? &functions : nullptr);
+    bool flag = true;
+    EXPECT_FALSE(ReadRunOptionDefault(L"PS_CloseMonitorDef", flag));
+    EXPECT_TRUE(flag) << "a failed read leaves the flag alone";
+    EXPECT_TRUE(Make(0)->runOptions.CloseMonitor);
+    WriteRunOptionDefault(L"PS_SaveProjectDef", false);
+    EXPECT_EQ(StoredDword(ours, L"PS_SaveProjectDef"), -1);
+  }
+  EXPECT_EQ(StoredDword(other, L"PS_SaveProjectDef"), 0) << "another product keeps its own defaults";
+  EXPECT_EQ(StoredDword(ours, L"PS_CloseMonitorDef"), 0);
 }
 
 }  // namespace
