@@ -72,7 +72,6 @@ void CRoundRectDlg::CreatePending() {
 
 BOOL CRoundRectDlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
-  if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
   RECT c{};
   GetClientRect(&c);
   const SIZE screen = GetUsableScreenSize(true);
@@ -105,6 +104,22 @@ LRESULT CRoundRectDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_CLOSE) {
     CloseFlyout();
+    return 0;
+  }
+  if (msg == WM_CREATE) {
+    // The caption names the item whose key frame this is.
+    const LRESULT made = mfc::CDialog::WindowProc(msg, wp, lp);
+    if (made == -1) return -1;
+    if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
+    return 0;
+  }
+  if (msg == WM_MOUSEMOVE) {
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = m_hWnd;
+    tme.dwHoverTime = HOVER_DEFAULT;
+    ::TrackMouseEvent(&tme);
+  } else if (msg == WM_MOUSELEAVE) {
     return 0;
   }
   return mfc::CDialog::WindowProc(msg, wp, lp);

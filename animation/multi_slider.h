@@ -39,6 +39,7 @@ class CMultiSliderOwner {
 /// The balloon hint: a tool window with lines of text.
 class CBubble : public mfc::CWnd {
  public:
+  ~CBubble() override;
   BOOL CreateBubble(mfc::CWnd* owner, bool shadow);
   void Show(POINT at, const mfc::CString& text);
   void Hide();
@@ -55,7 +56,7 @@ class CBubble : public mfc::CWnd {
   mfc::CString text_;
   POINT at_{-32768, -32768};
   int lineHeight_ = 0, extra_ = 0;
-  bool shadow_ = false, centred_ = true;
+  bool shadow_ = false, centred_ = true, holdsShadow_ = false;
 };
 
 /// The slider's mapping between positions on [m, M] and pixels of the active channel [L, R]:

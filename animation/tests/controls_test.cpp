@@ -387,6 +387,68 @@ TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
   bubble.DestroyWindow();
 }
 
+// The bubble's frame, its separator above a line that starts with CR, and the shadow: a
+// checkerboard ANDed over the 5-pixel strips below and to the right.
+TEST_F(ControlsTest, TheBalloonHintDrawsItsSeparatorAndShadow) {
+  ASSERT_TRUE(Open());
+  CBubble plain, shadowed;
+  ASSERT_TRUE(plain.CreateBubble(frame, false));
+  ASSERT_TRUE(shadowed.CreateBubble(frame, true));
+  plain.Show(POINT{100, 100}, L"value");
+  RECT one{};
+  plain.GetWindowRect(&one);
+  plain.Show(POINT{100, 100}, L"\rvalue");
+  RECT sep{};
+  plain.GetWindowRect(&sep);
+  EXPECT_EQ(sep.bottom - sep.top, one.bottom - one.top + 5);  // a CR line is 5 pixels taller
+  shadowed.Show(POINT{300, 100}, L"\rvalue");
+  RECT shadow{};
+  shadowed.GetWindowRect(&shadow);
+  EXPECT_EQ(shadow.right - shadow.left, sep.right - sep.left + 5);
+  EXPECT_EQ(shadow.bottom - shadow.top, sep.bottom - sep.top + 5);
+
+  const QImage shot = gdi::RenderWindow(plain.m_hWnd).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.width(), sep.right - sep.left);
+  const int w = shot.width(), h = shot.height();
+  const int top = 3 * ::GetSystemMetrics(SM_CYBORDER);
+  auto colour = [](const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFFu; };
+  auto ref = [](COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  // The 3D frame: shadow colour top-left, dark shadow bottom-right.
+  EXPECT_EQ(colour(shot, 0, h / 2), ref(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(colour(shot, w / 2, 0), ref(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(colour(shot, w - 1, h / 2), ref(::GetSysColor(COLOR_3DDKSHADOW)));
+  EXPECT_EQ(colour(shot, w / 2, h - 1), ref(::GetSysColor(COLOR_3DDKSHADOW)));
+  // The separator: white over black from x = 5, at the first line's top.
+  EXPECT_EQ(colour(shot, 6, top), 0xFFFFFFu);
+  EXPECT_EQ(colour(shot, 6, top + 1), 0u);
+  EXPECT_EQ(colour(shot, 3, top), ref(::GetSysColor(24)));  // left of x = 5: background
+
+  const QImage shade = gdi::RenderWindow(shadowed.m_hWnd).convertToFormat(QImage::Format_RGB32);
+  const int sw = shade.width(), sh = shade.height();
+  // Inside the strips every other pixel is black (the pattern's clear bits in the text colour);
+  // the set bits, white, leave what was there. The strips start 5 pixels in.
+  int black = 0, strip = 0;
+  for (int y = sh - 5; y < sh; ++y)
+    for (int x = 5; x < sw; ++x) {
+      ++strip;
+      if ((x + y) % 2 == 1) {
+        EXPECT_EQ(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+        ++black;
+      } else {
+        EXPECT_NE(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+      }
+    }
+  for (int y = 5; y < sh - 5; ++y)
+    for (int x = sw - 5; x < sw; ++x) {
+      if ((x + y) % 2 == 1) {
+        EXPECT_EQ(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+      }
+    }
+  EXPECT_GT(black, strip / 3);
+  plain.DestroyWindow();
+  shadowed.DestroyWindow();
+}
+
 class SliderOwner : public CMultiSliderOwner {
  public:
   bool ParseValue(CMultiSlider*, const mfc::CString& text, double& v) override {

@@ -196,6 +196,47 @@ TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
   EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
+// A flyout that the mouse crossed hears when the mouse goes away, and answers that with 0; the
+// caption, set as the window is made, names the item.
+struct LeaveSeen {
+  int count = 0;
+  LRESULT answer = -1;
+};
+LRESULT CALLBACK CountLeave(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+  if (msg == WM_MOUSELEAVE) {
+    auto* seen = reinterpret_cast<LeaveSeen*>(ref);
+    ++seen->count;
+    seen->answer = r;
+  }
+  return r;
+}
+
+TEST_F(PiecesUi, AFlyoutTheMouseCrossedHearsItLeave) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Fins");
+  ASSERT_FALSE(points.empty());
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  HWND flyout = ui::test::FindTopLevel(L"#32770", L"Fins");
+  ASSERT_TRUE(flyout);
+  LeaveSeen seen;
+  ASSERT_TRUE(::SetWindowSubclass(flyout, CountLeave, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+  // Without a move over it the flyout asked for nothing.
+  platform::winapi::InjectMouseLeave();
+  ui::test::Pump();
+  EXPECT_EQ(seen.count, 0);
+  ui::test::Input::Move(ui::test::Input::At(flyout, 1, 1));
+  const POINT away{1500, 900};
+  platform::winapi::InjectMouseLeave(&away);
+  ui::test::Pump();
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.answer, 0);
+  ::RemoveWindowSubclass(flyout, CountLeave, 1);
+  ::SendMessageW(flyout, WM_COMMAND, IDCANCEL, 0);
+  ui::test::Pump();
+}
+
 // The usable screen leaves out a taskbar only along the side where it is narrow: under 150
 // pixels wide takes its width off, under 150 pixels high its height.
 TEST_F(PiecesUi, TheUsableScreenLeavesOutANarrowTaskbar) {

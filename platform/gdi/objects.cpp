@@ -376,6 +376,18 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return static_cast<HBRUSH>(Add(std::move(o)));
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  std::lock_guard lock(Mu());
+  Object* b = Obj(bitmap);
+  if (!b || b->kind != Kind::kBitmap || b->image.isNull()) return nullptr;
+  SyncIn(b);
+  auto o = std::make_unique<Object>();
+  o->kind = Kind::kBrush;
+  o->pattern = b->image.copy();
+  o->pattern_mono = b->bpp == 1;
+  return static_cast<HBRUSH>(Add(std::move(o)));
+}
+
 HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   if (!lf) return nullptr;
   auto o = std::make_unique<Object>();
@@ -659,7 +671,8 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
   if (!dst || !dst->target) return dst != nullptr;
   SyncIn(dst->bitmap);
   if (src) SyncIn(src->bitmap);
-  const QRgb pattern = dst->brush ? Color(dst->brush->color).rgb() : 0;
+  const QRgb solid = dst->brush ? Color(dst->brush->color).rgb() : 0;
+  const QImage* tile = dst->brush && !dst->brush->pattern.isNull() ? &dst->brush->pattern : nullptr;
   QRect bounds = dst->target->rect();
   if (!dst->clip.isEmpty()) bounds &= dst->clip;
   for (int j = 0; j < hgt; ++j)
@@ -676,6 +689,12 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
         s = src->target->pixel(sp);
       }
       const QRgb old = dst->target->pixel(d);
+      QRgb pattern = solid;
+      if (tile) {
+        const QRgb t = tile->pixel(((d.x() % tile->width()) + tile->width()) % tile->width(),
+                                   ((d.y() % tile->height()) + tile->height()) % tile->height());
+        pattern = !dst->brush->pattern_mono ? t : (t & 0xFFFFFF) ? Color(dst->bk).rgb() : Color(dst->text).rgb();
+      }
       QRgb v;
       switch (rop) {
         case SRCCOPY: v = s; break;
@@ -684,6 +703,7 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
         case SRCINVERT: v = old ^ s; break;
         case PATCOPY: v = pattern; break;
         case PATINVERT: v = old ^ pattern; break;
+        case kRopPatAnd: v = old & pattern; break;
         case DSTINVERT: v = ~old; break;
         case BLACKNESS: v = 0; break;
         case WHITENESS: v = 0xFFFFFF; break;
@@ -702,7 +722,7 @@ BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   Dc* s = DcOf(src);
-  if (!s && rop != PATCOPY && rop != PATINVERT && rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT) return FALSE;
+  if (!s && rop != PATCOPY && rop != PATINVERT && rop != kRopPatAnd && rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT) return FALSE;
   return Raster(DcOf(dst), x, y, w, h, s, sx, sy, rop, w, h) ? TRUE : FALSE;
 }
 
