@@ -211,16 +211,22 @@ HBITMAP LoadNamedBitmap(const wchar_t* name) {
 }
 
 void ScheduleCommandUIUpdate(CAnimationFrame* issuer) {
-  CAnimationFrame* target = issuer ? issuer : CMotiqaApp::Get().activeFrame;
-  if (!target || !target->m_hWnd) return;
-  // By window: the frame may be gone when the call runs.
-  const HWND window = target->m_hWnd;
+  // The active frame's toolbars, and the issuing frame's too when it is another one: a command
+  // in an inactive panel would otherwise leave its own buttons stale.
+  std::vector<HWND> windows;
+  for (CAnimationFrame* f : {CMotiqaApp::Get().activeFrame, issuer})
+    if (f && f->m_hWnd && std::find(windows.begin(), windows.end(), f->m_hWnd) == windows.end())
+      windows.push_back(f->m_hWnd);
+  if (windows.empty()) return;
+  // By window: a frame may be gone when the call runs.
   CDelayedFunctionCall::Request(
-      [window] {
-        if (!::IsWindow(window)) return;
+      [windows] {
         AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-        if (mfc::CWnd* w = mfc::CWnd::FromHandlePermanent(window))
-          w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+        for (HWND window : windows) {
+          if (!::IsWindow(window)) continue;
+          if (mfc::CWnd* w = mfc::CWnd::FromHandlePermanent(window))
+            w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+        }
       },
       400);
 }

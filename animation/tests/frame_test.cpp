@@ -62,7 +62,7 @@ TEST_F(FrameTest, TheDelayedUpdateComesAfter400Milliseconds) {
   frame->OnStop();
 }
 
-TEST_F(FrameTest, ACommandRefreshesTheToolbarsOfItsOwnPanel) {
+TEST_F(FrameTest, ACommandRefreshesTheActivePanelAndItsOwn) {
   ASSERT_TRUE(Open());
   CAnimationFrame* first = frame;
   auto second = standin::animation::MakeHeatsinkAnimation();
@@ -70,12 +70,14 @@ TEST_F(FrameTest, ACommandRefreshesTheToolbarsOfItsOwnPanel) {
   ShowAnimationDialog(L"Second", second, true, false, true, otherContainer);
   CAnimationFrame* other = CMotiqaApp::Get().activeFrame;
   ASSERT_NE(other, first);
+  // The active panel's Play shows a stale state that only a refresh puts right.
+  other->Toolbar().SendMessage(TB_ENABLEBUTTON, ID_PLAY, FALSE);
   // The first panel's command, while the second panel is the active one.
   first->OnPlay();
   ui::test::Advance(400);
   EXPECT_FALSE(Enabled(first, ID_PLAY));
   EXPECT_TRUE(Checked(first, ID_PLAY));
-  EXPECT_TRUE(Enabled(other, ID_PLAY));
+  EXPECT_TRUE(Enabled(other, ID_PLAY));  // refreshed too
   first->OnStop();
   otherContainer->lastSite->Close();
   ui::test::Pump();
@@ -239,6 +241,24 @@ TEST_F(FrameTest, TheCaptureFrameStartsFromTheStoredSettings) {
     ::DestroyWindow(container->host);  // each row opens its own panel
     ui::test::Pump();
   }
+}
+
+// A recorder panel has no mode button; the mode command sent anyway leaves it in player mode,
+// and the control keeps the panel unmaximised.
+TEST_F(FrameTest, ARecorderPanelStaysOutOfFullMode) {
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  ShowAnimationDialog(L"Record", doc, false, true, false, container);
+  ui::test::Pump();
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(::GetDlgItem(frame->Toolbar().m_hWnd, ID_MODE));
+  EXPECT_FALSE(frame->IsFullMode());
+  frame->SendMessage(WM_COMMAND, ID_MODE, 0);
+  ui::test::Pump();
+  EXPECT_FALSE(frame->IsFullMode());
+  EXPECT_FALSE(container->expanded);
+  container->lastSite->Close();
+  ui::test::Pump();
 }
 
 // What the frame tells the capture frame while it is built, in both set-ups: the recorder's
