@@ -107,7 +107,13 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     if (Gdiplus::GdiplusStartup(&g_gdiplus, &input, nullptr) != Gdiplus::Ok) g_gdiplus = 0;
   }
   CMotiqaApp::Get().activeFrame = this;
+  // The container tells every panel of each activation; the frame compares the window with its
+  // parent then, so it needs no window of its own yet.
+  if (container_)
+    connections_.emplace_back(container_->SubscribeActivation(
+        L"", nullptr, [this](const CZNQString& name, HWND window) { OnActivePanelChanged(name, window); }));
   if (doc_) recorder_ = doc_->GetRecorder();
+  if (doc_) scene_.view = doc_->GetViewSettings();
   settings_ = plot_ ? plot_->GetSettings() : recorder_ ? recorder_->GetSettings() : nullptr;
   if (doc_ && plot_) {
     doc_->BeginAnimationSession();
@@ -141,7 +147,6 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
       capture_->Show(false);
     }
     doc_->PushViewLimits(plot_ ? 10 : 30, 30);
-    scene_.view = doc_->GetViewSettings();
   }
 }
 
@@ -163,13 +168,7 @@ CAnimationFrame::~CAnimationFrame() {
 
 BOOL CAnimationFrame::CreateFrame(DWORD style, const RECT& rect, mfc::CWnd* parent) {
   ResourceScope scope;
-  if (!Create(nullptr, L"", style, rect, parent, nullptr, 0, nullptr)) return FALSE;
-  if (container_) {
-    HWND control = parent ? parent->m_hWnd : nullptr;
-    connections_.emplace_back(container_->SubscribeActivation(
-        L"", control, [this](const CZNQString& name, HWND window) { OnActivePanelChanged(name, window); }));
-  }
-  return TRUE;
+  return Create(nullptr, L"", style, rect, parent, nullptr, 0, nullptr);
 }
 
 void CAnimationFrame::PostNcDestroy() {
@@ -220,10 +219,11 @@ void CAnimationFrame::RelayoutChildren(bool fromDelayedCall) {
   toolbar_.MoveWindow(0, 0, client.right, toolbarHeight_);
   toolbar_.RepositionButtons(false);
   if (!fullMode_ && slider_.m_hWnd) {
-    RECT s{};
+    RECT s{}, bar{};
     slider_.GetWindowRect(&s);
     ScreenToClient(&s);
-    slider_.MoveWindow(s.left, s.top, client.right, s.bottom - s.top);
+    toolbar_.GetClientRect(&bar);
+    slider_.MoveWindow(s.left, s.top, bar.right, s.bottom - s.top);
   }
   if (definition_ && definition_->m_hWnd) {
     RECT t{};

@@ -261,6 +261,40 @@ TEST_F(FrameTest, ARecorderPanelStaysOutOfFullMode) {
   ui::test::Pump();
 }
 
+// The frame hears of panel activations from its construction on: it subscribes once it is the
+// module's active frame, before it asks for the recorder and prepares the capture frame, and
+// before its window exists.
+TEST_F(FrameTest, TheFrameSubscribesToActivationsWhileItIsBuilt) {
+  auto plot = standin::animation::MakeHeatsinkAnimation();
+  auto doc = plot->GetDocument();
+  int subscriptions = 0;
+  CAnimationFrame* activeThen = nullptr;
+  bool hadWindow = true;
+  std::size_t captureCalls = 99;
+  container->onSubscribe = [&] {
+    ++subscriptions;
+    activeThen = CMotiqaApp::Get().activeFrame;
+    hadWindow = activeThen && activeThen->m_hWnd;
+    captureCalls = standin::animation::CaptureFrameOf(doc).calls.size();
+  };
+  ShowAnimationDialog(L"Heat-up", plot, true, false, true, container);
+  ui::test::Pump();
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(subscriptions, 1);
+  EXPECT_EQ(activeThen, frame);
+  EXPECT_FALSE(hadWindow);
+  EXPECT_EQ(captureCalls, 0u);
+  container->onSubscribe = nullptr;
+  // An activation of its own panel still reaches it.
+  CMotiqaApp::Get().activeFrame = nullptr;
+  container->activation(CZNQString(L"Heat-up"), frame->GetParent()->m_hWnd);
+  EXPECT_EQ(CMotiqaApp::Get().activeFrame, frame);
+  container->lastSite->Close();
+  ui::test::Pump();
+  plot->SetHandler(nullptr);
+}
+
 // What the frame tells the capture frame while it is built, in both set-ups: the recorder's
 // view, full opacity, the recorder's state value (1 when the recorder has none), then the
 // stored rectangle or the whole view, its two signals, and hidden.
