@@ -177,7 +177,7 @@ void CAnimationFrame::PostNcDestroy() {
   delete this;
 }
 
-BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW*, mfc::CCreateContext*) {
+BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   ModifyStyle(0, WS_CLIPCHILDREN);
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
   if (!toolbar_.Create(this, settings_, static_cast<bool>(plot_))) return FALSE;
@@ -206,7 +206,7 @@ BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW*, mfc::CCreateContext*) {
   Invalidate();
   if (autoPlay_) OnPlay();
   ScheduleCommandUIUpdate(this);
-  return TRUE;
+  return mfc::CFrameWnd::OnCreateClient(cs, context);
 }
 
 // ---- Layout ----

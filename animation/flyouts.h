@@ -69,10 +69,14 @@ class CPlotCPDlg : public CRoundRectDlg {
   bool TransitionChecked() const;
 
  protected:
+  /// Binds 274 to the transition radio and 275 to the constant one; derived flyouts call it first.
+  void DoDataExchange(mfc::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   boost::shared_ptr<IZNQAnimPlotControlPoint> plot_;
+  mfc::CButton transition_;
+  mfc::CButton constant_;
 };
 
 /// A component key frame's rotation: on or off (only for a fixed axis), angle, sense, and the

@@ -388,6 +388,46 @@ TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
   EXPECT_DOUBLE_EQ(value, 2.5);
 }
 
+// The plot base's two radios: a locked key frame shows neither and OK stores the constant
+// choice; otherwise the stored choice is checked and a click on the other radio is what OK
+// stores.
+TEST_F(PiecesUi, APlotFlyoutsRadiosChooseTransitionOrConstant) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"FlowTrajectories1");
+  ASSERT_FALSE(points.empty());
+  auto key = boost::dynamic_pointer_cast<standin::animation::ControlPoint>(points[0]->GetControlPoint());
+  ASSERT_TRUE(key);
+  struct Case {
+    bool locked, stored;
+    int click;  // 0: none
+    bool shown, checked274, saved;
+  } cases[] = {
+      {true, true, 0, false, false, false},   {false, true, 0, true, true, true},
+      {false, false, 0, true, false, false},  {false, true, 275, true, true, false},
+      {false, false, 274, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "locked " << c.locked << " stored " << c.stored << " click " << c.click);
+    key->locked = c.locked;
+    key->transition = c.stored;
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", L"Flow Trajectories 1");
+    ASSERT_TRUE(flyout);
+    HWND transition = ::GetDlgItem(flyout, 274), constant = ::GetDlgItem(flyout, 275);
+    EXPECT_EQ(::IsWindowVisible(transition) != FALSE, c.shown);
+    EXPECT_EQ(::IsWindowVisible(constant) != FALSE, c.shown);
+    EXPECT_EQ(::SendMessageW(transition, BM_GETCHECK, 0, 0) == BST_CHECKED, c.checked274);
+    EXPECT_EQ(::SendMessageW(constant, BM_GETCHECK, 0, 0) == BST_CHECKED, c.shown && !c.checked274);
+    if (c.click) ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout, c.click), 3, 3));
+    ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout, IDOK), 3, 3));
+    ui::test::Pump();
+    EXPECT_FALSE(::IsWindow(flyout));
+    EXPECT_EQ(key->transition, c.saved);
+  }
+  key->locked = false;
+}
+
 TEST_F(PiecesUi, TheFlowFlyoutOffersItsOptionOnlyForSomeDisplayKinds) {
   ASSERT_TRUE(Open());
   auto points = PointsOf(L"FlowTrajectories1");
