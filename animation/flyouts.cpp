@@ -99,7 +99,6 @@ void CRoundRectDlg::PostNcDestroy() {
 LRESULT CRoundRectDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_HELP || (msg == WM_COMMAND && LOWORD(wp) == 9)) {
     ShowHelp();
-    if (helpTopic) ShowHelpTopic(0, platform::FromUtf8(helpTopic));
     return TRUE;
   }
   if (msg == WM_CLOSE) {

@@ -44,7 +44,6 @@ class CRoundRectDlg : public mfc::CDialog {
   static int LiveCount();
   CAnimationCP* ControlPoint() const { return cp_; }
   POINT Anchor() const { return anchor_; }
-  const char* helpTopic = nullptr;
 
  protected:
   BOOL OnInitDialog() override;
@@ -92,6 +91,7 @@ class CComponentCPDlg : public CRoundRectDlg {
   znq_controls::IZNQCoordSysSelectionCtrl* Picker() const { return picker_.get(); }
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
@@ -127,6 +127,7 @@ class CFlowCPDlg : public CPlotCPDlg {
   void OnTransitionChanged() override;
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
@@ -178,6 +179,7 @@ class CIsosurfaceCPDlg : public CPlotCPDlg, public CMultiSliderOwner {
   CMultiSlider& Slider() { return slider_; }
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
 
@@ -195,6 +197,7 @@ class CResultsCPDlg : public CRoundRectDlg {
                 const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -215,6 +218,7 @@ class CRootCPDlg : public CRoundRectDlg {
              POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
@@ -237,6 +241,7 @@ class CSectionCPDlg : public CPlotCPDlg {
   void OnTransitionChanged() override;
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;

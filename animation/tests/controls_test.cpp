@@ -603,6 +603,39 @@ TEST_F(ControlsTest, HelpOpensTheTopicOfTheMode) {
   EXPECT_EQ(product.shown[1], (std::pair<std::uint64_t, std::wstring>{9550, L"hlp_anim_full_mode"}));
 }
 
+// F1 in each kind of flyout opens that kind's topic (with no id of its own).
+TEST_F(ControlsTest, F1InAFlyoutOpensItsKindsTopic) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open());
+  struct Row {
+    const wchar_t *item, *caption, *topic;
+  } rows[] = {
+      {L"Fins", L"Fins", L"hlp_anim_rotate"},
+      {L"FlowTrajectories1", L"Flow Trajectories 1", L"hlp_anim_result"},
+      {L"CutPlot1", L"Cut Plot 1", L"hlp_anim_result"},
+      {L"Results", L"Results", L"hlp_animation"},
+      {L"Heat-up", L"Heat-up", L"hlp_anim_type"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(platform::ToUtf8(r.item));
+    auto points = PointsOf(r.item);
+    ASSERT_FALSE(points.empty());
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", r.caption);
+    ASSERT_TRUE(flyout);
+    product.shown.clear();
+    ::SetActiveWindow(flyout);
+    Input::Key(VK_F1);
+    ASSERT_EQ(product.shown.size(), 1u);
+    EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{0, r.topic}));
+    Input::Key(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(flyout));
+  }
+  platform::core::SetProductDependentFunctionsInterface(previous);
+}
+
 TEST_F(ControlsTest, TheWizardsHelpButtonOpensItsTopic) {
   HelpProduct product;
   auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
