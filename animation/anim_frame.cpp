@@ -21,15 +21,7 @@ ULONG_PTR g_gdiplus = 0;
 // ---- The handler ----
 
 long CAnimationFrame::CAnimPlotEventsHandler::QueryInterface(boost::any& request) {
-  if (auto** s = boost::any_cast<boost::shared_ptr<IZNQAnimationPlotHandler>*>(&request); s && *s) {
-    **s = shared_from_this();
-    return 0;
-  }
-  if (auto** s = boost::any_cast<boost::shared_ptr<IZNQUnknown>*>(&request); s && *s) {
-    **s = shared_from_this();
-    return 0;
-  }
-  return znq_result::not_supported;
+  return AnswerQuery<IZNQAnimationPlotHandler, IZNQUnknown>(request);
 }
 
 long CAnimationFrame::CAnimPlotEventsHandler::OnDuration(int ms) {

@@ -32,7 +32,9 @@ class CAnimationFrameOwner {
 class CAnimationFrame : public mfc::CFrameWnd {
  public:
   /// The core's reports to the frame; nothing reaches a frame whose window is gone.
-  class CAnimPlotEventsHandler : public IZNQAnimationPlotHandler,
+  class CAnimPlotEventsHandler : public virtual IZNQUnknown,
+                                 public IZNQAnimationPlotHandler,
+                                 public CZNQAPIBaseClass<CAnimPlotEventsHandler>,
                                  public boost::enable_shared_from_this<CAnimPlotEventsHandler> {
    public:
     explicit CAnimPlotEventsHandler(CAnimationFrame* frame) : frame_(frame) {}
