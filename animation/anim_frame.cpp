@@ -105,7 +105,10 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     connections_.emplace_back(container_->SubscribeActivation(
         L"", nullptr, [this](const CZNQString& name, HWND window) { OnActivePanelChanged(name, window); }));
   if (doc_) recorder_ = doc_->GetRecorder();
-  if (doc_) scene_.view = doc_->GetViewSettings();
+  if (auto view = doc_ ? doc_->GetViewSettings() : nullptr) {
+    scene_ = boost::make_shared<SceneProperties>();
+    scene_->view = view;
+  }
   settings_ = plot_ ? plot_->GetSettings() : recorder_ ? recorder_->GetSettings() : nullptr;
   if (doc_ && plot_) {
     doc_->BeginAnimationSession();

@@ -119,7 +119,8 @@ class CAnimationFrame : public mfc::CFrameWnd {
     void Save(int value);
     void Restore();
   };
-  SceneProperties& Scene() { return scene_; }
+  /// The saved view settings; empty when the post doc has no view settings.
+  SceneProperties* Scene() const { return scene_.get(); }
   bool IsBlinking() const { return blink_.pending(); }
 
  protected:
@@ -159,7 +160,7 @@ class CAnimationFrame : public mfc::CFrameWnd {
   int autoPlay_ = 0;
   int busy_ = 0;
   bool layoutDirty_ = false;
-  SceneProperties scene_;
+  boost::shared_ptr<SceneProperties> scene_;
 };
 
 /// Runs f with the frame's busy flag set, cleared again afterwards.

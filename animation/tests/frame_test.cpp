@@ -486,12 +486,13 @@ TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   auto view = animation->GetDocument()->GetViewSettings();
   const int option = view->GetOption(99), value = view->GetViewValue();
   frame->OnRecord();
-  EXPECT_TRUE(frame->Scene().saved);
+  ASSERT_TRUE(frame->Scene());
+  EXPECT_TRUE(frame->Scene()->saved);
   EXPECT_EQ(view->GetOption(99), animation->Settings().GetOptionValue());
   EXPECT_EQ(view->GetViewValue(), 0);
   EXPECT_FALSE(view->GetFlag(78));
   ui::test::Advance(20000);  // to the end of the animation: the core reports the recording's end
-  EXPECT_FALSE(frame->Scene().saved);
+  EXPECT_FALSE(frame->Scene()->saved);
   EXPECT_EQ(view->GetOption(99), option);
   EXPECT_EQ(view->GetViewValue(), value);
   EXPECT_TRUE(view->GetFlag(78));
