@@ -54,11 +54,13 @@ CBubble::~CBubble() {
   if (holdsShadow_) DropShadow();
 }
 
-BOOL CBubble::CreateBubble(mfc::CWnd* owner, bool shadow) {
+BOOL CBubble::Create(mfc::CWnd* owner, bool shadow) {
   shadow_ = shadow;
   const wchar_t* cls = mfc::AfxRegisterWndClass(CS_BYTEALIGNCLIENT | CS_SAVEBITS | CS_HREDRAW | CS_VREDRAW, nullptr,
                                                 ::GetSysColorBrush(kColorInfoBk));
-  if (!cls) return FALSE;
+  WNDCLASSEXW registered{};
+  if (!cls || !::GetClassInfoExW(mfc::AfxGetInstanceHandle(), cls, &registered))
+    return FALSE;  // the class could not be registered
   if (!CreateEx(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP, 0, 0, 0, 0, owner && owner->m_hWnd ? owner->m_hWnd : nullptr,
                 nullptr))
     return FALSE;
@@ -279,7 +281,7 @@ void CMultiSlider::Layout() {
     else
       PlaceMarker(*mk);
   }
-  if (!hint_.m_hWnd) hint_.CreateBubble(this, true);
+  if (!hint_.m_hWnd) hint_.Create(this, true);
   initialised_ = true;
 }
 

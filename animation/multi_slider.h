@@ -40,7 +40,9 @@ class CMultiSliderOwner {
 class CBubble : public mfc::CWnd {
  public:
   ~CBubble() override;
-  BOOL CreateBubble(mfc::CWnd* owner, bool shadow);
+  using mfc::CWnd::Create;
+  /// The hidden hint window, owned by owner's window (none when it has none yet).
+  BOOL Create(mfc::CWnd* owner, bool shadow);
   void Show(POINT at, const mfc::CString& text);
   void Hide();
   /// How many times the bubble was really shown (a repeat of the same text and place is not).

@@ -369,7 +369,7 @@ TEST_F(ControlsTest, AnUnknownFormatOpensOnTheFirstTypeWithTheBitmapExtension) {
 TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
   ASSERT_TRUE(Open());
   CBubble bubble;
-  ASSERT_TRUE(bubble.CreateBubble(frame, true));
+  ASSERT_TRUE(bubble.Create(frame, true));
   bubble.Show(POINT{100, 100}, L"12.5 K");
   bubble.Show(POINT{100, 100}, L"12.5 K");
   EXPECT_EQ(bubble.showCount, 1);
@@ -392,8 +392,8 @@ TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
 TEST_F(ControlsTest, TheBalloonHintDrawsItsSeparatorAndShadow) {
   ASSERT_TRUE(Open());
   CBubble plain, shadowed;
-  ASSERT_TRUE(plain.CreateBubble(frame, false));
-  ASSERT_TRUE(shadowed.CreateBubble(frame, true));
+  ASSERT_TRUE(plain.Create(frame, false));
+  ASSERT_TRUE(shadowed.Create(frame, true));
   plain.Show(POINT{100, 100}, L"value");
   RECT one{};
   plain.GetWindowRect(&one);

@@ -1,6 +1,7 @@
 // The animation view's smaller pieces: output names, the recording settings' file types, the
 // multi-thumb slider's mapping, flyout placement and the single pending flyout, the wizard's
 // path, the slider frame's arithmetic, the tree's text colour and image cache.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -73,6 +74,44 @@ TEST(MultiSlider, TickStepNeedsTwoTicks) {
   EXPECT_EQ(SliderTickStep(0, 1000, 2), 1000);
   EXPECT_EQ(SliderTickStep(0, 1000, 1), 0);  // one tick: no distance between ticks
   EXPECT_EQ(SliderTickStep(0, 1000, 0), 0);
+}
+
+// The gradient kinds by the colours at the corners of a 40 x 40 fill: kinds 0 and 1 run
+// diagonally through the mean at the other two corners, 2 left to right, 3 top to bottom;
+// any other kind draws nothing.
+TEST(Drawing, GradientKindsByTheirCorners) {
+  HDC mem = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateCompatibleBitmap(mem, 40, 40);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  const COLORREF from = RGB(200, 0, 40), to = RGB(0, 200, 240), mid = RGB(100, 100, 140), blank = RGB(1, 2, 3);
+  struct Case {
+    int kind;
+    BOOL result;
+    COLORREF topLeft, topRight, bottomLeft, bottomRight;
+  } cases[] = {
+      {0, TRUE, mid, from, to, mid},   {1, TRUE, from, mid, mid, to},     {2, TRUE, from, to, from, to},
+      {3, TRUE, from, from, to, to},   {4, FALSE, blank, blank, blank, blank},
+      {-1, FALSE, blank, blank, blank, blank},
+  };
+  auto near = [](COLORREF got, COLORREF want) {
+    return std::abs(GetRValue(got) - GetRValue(want)) <= 12 && std::abs(GetGValue(got) - GetGValue(want)) <= 12 &&
+           std::abs(GetBValue(got) - GetBValue(want)) <= 12;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RECT all{0, 0, 40, 40};
+    HBRUSH b = ::CreateSolidBrush(blank);
+    ::FillRect(mem, &all, b);
+    ::DeleteObject(b);
+    EXPECT_EQ(FillGradient(mem, all, from, to, c.kind), c.result);
+    EXPECT_PRED2(near, ::GetPixel(mem, 0, 0), c.topLeft);
+    EXPECT_PRED2(near, ::GetPixel(mem, 39, 0), c.topRight);
+    EXPECT_PRED2(near, ::GetPixel(mem, 0, 39), c.bottomLeft);
+    EXPECT_PRED2(near, ::GetPixel(mem, 39, 39), c.bottomRight);
+  }
+  ::SelectObject(mem, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(mem);
 }
 
 TEST(Flyout, PlacementKeepsTheFlyoutOnTheScreen) {

@@ -269,9 +269,14 @@ struct TRIVERTEX {
 struct GRADIENT_RECT {
   ULONG UpperLeft, LowerRight;
 };
+struct GRADIENT_TRIANGLE {
+  ULONG Vertex1, Vertex2, Vertex3;
+};
 inline constexpr ULONG GRADIENT_FILL_RECT_H = 0;
 inline constexpr ULONG GRADIENT_FILL_RECT_V = 1;
-/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom.
+inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 2;
+/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom; or
+/// triangles whose pixels (by their centres) mix the three vertex colours by position.
 PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode);
 
 // Text in DejaVu Sans Condensed whatever face is asked for.
