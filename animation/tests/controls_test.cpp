@@ -43,6 +43,30 @@ TEST_F(ControlsTest, F10StopsARecordingOfTheViewOnly) {
   ReleaseKeyboardHook();
 }
 
+// Closing another panel leaves the recording panel the active one, so F10 still stops its
+// recording.
+TEST_F(ControlsTest, F10StillStopsARecordingAfterAnotherPanelCloses) {
+  ASSERT_TRUE(InstallKeyboardHook());
+  ASSERT_TRUE(Open());
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath((Folder() / "other.gif").wstring().c_str());
+  auto recorderContainer = boost::make_shared<PanelContainer>();
+  ShowAnimationDialog(L"Record", doc, false, false, false, recorderContainer);
+  CAnimationFrame* recorder = CMotiqaApp::Get().activeFrame;
+  ASSERT_NE(recorder, frame);
+  recorder->OnRecord();
+  ui::test::Advance(400);
+  ASSERT_TRUE(doc->GetRecorder()->IsRecording());
+  container->lastSite->Close();  // the editor's panel, not the active one
+  ui::test::Pump();
+  frame = nullptr;
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  recorderContainer->lastSite->Close();
+  ui::test::Pump();
+  ReleaseKeyboardHook();
+}
+
 // A recording of the view that cannot be written (its folder is gone) is told in the product
 // log with the file and the reason, not dropped.
 TEST_F(ControlsTest, ARecordingOfTheViewThatCannotBeWrittenIsLogged) {
