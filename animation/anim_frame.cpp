@@ -21,15 +21,7 @@ ULONG_PTR g_gdiplus = 0;
 // ---- The handler ----
 
 long CAnimationFrame::CAnimPlotEventsHandler::QueryInterface(boost::any& request) {
-  if (auto** s = boost::any_cast<boost::shared_ptr<IZNQAnimationPlotHandler>*>(&request); s && *s) {
-    **s = shared_from_this();
-    return 0;
-  }
-  if (auto** s = boost::any_cast<boost::shared_ptr<IZNQUnknown>*>(&request); s && *s) {
-    **s = shared_from_this();
-    return 0;
-  }
-  return znq_result::not_supported;
+  return AnswerQuery<IZNQAnimationPlotHandler, IZNQUnknown>(request);
 }
 
 long CAnimationFrame::CAnimPlotEventsHandler::OnDuration(int ms) {
@@ -107,7 +99,16 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
     if (Gdiplus::GdiplusStartup(&g_gdiplus, &input, nullptr) != Gdiplus::Ok) g_gdiplus = 0;
   }
   CMotiqaApp::Get().activeFrame = this;
+  // The container tells every panel of each activation; the frame compares the window with its
+  // parent then, so it needs no window of its own yet.
+  if (container_)
+    connections_.emplace_back(container_->SubscribeActivation(
+        L"", nullptr, [this](const CZNQString& name, HWND window) { OnActivePanelChanged(name, window); }));
   if (doc_) recorder_ = doc_->GetRecorder();
+  if (auto view = doc_ ? doc_->GetViewSettings() : nullptr) {
+    scene_ = boost::make_shared<SceneProperties>();
+    scene_->view = view;
+  }
   settings_ = plot_ ? plot_->GetSettings() : recorder_ ? recorder_->GetSettings() : nullptr;
   if (doc_ && plot_) {
     doc_->BeginAnimationSession();
@@ -141,7 +142,6 @@ CAnimationFrame::CAnimationFrame(const boost::shared_ptr<IZNQAnimationPlot>& plo
       capture_->Show(false);
     }
     doc_->PushViewLimits(plot_ ? 10 : 30, 30);
-    scene_.view = doc_->GetViewSettings();
   }
 }
 
@@ -163,13 +163,7 @@ CAnimationFrame::~CAnimationFrame() {
 
 BOOL CAnimationFrame::CreateFrame(DWORD style, const RECT& rect, mfc::CWnd* parent) {
   ResourceScope scope;
-  if (!Create(nullptr, L"", style, rect, parent, nullptr, 0, nullptr)) return FALSE;
-  if (container_) {
-    HWND control = parent ? parent->m_hWnd : nullptr;
-    connections_.emplace_back(container_->SubscribeActivation(
-        L"", control, [this](const CZNQString& name, HWND window) { OnActivePanelChanged(name, window); }));
-  }
-  return TRUE;
+  return Create(nullptr, L"", style, rect, parent, nullptr, 0, nullptr);
 }
 
 void CAnimationFrame::PostNcDestroy() {
@@ -178,7 +172,7 @@ void CAnimationFrame::PostNcDestroy() {
   delete this;
 }
 
-BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW*, mfc::CCreateContext*) {
+BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW* cs, mfc::CCreateContext* context) {
   ModifyStyle(0, WS_CLIPCHILDREN);
   ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
   if (!toolbar_.Create(this, settings_, static_cast<bool>(plot_))) return FALSE;
@@ -207,7 +201,7 @@ BOOL CAnimationFrame::OnCreateClient(CREATESTRUCTW*, mfc::CCreateContext*) {
   Invalidate();
   if (autoPlay_) OnPlay();
   ScheduleCommandUIUpdate(this);
-  return TRUE;
+  return mfc::CFrameWnd::OnCreateClient(cs, context);
 }
 
 // ---- Layout ----
@@ -220,10 +214,11 @@ void CAnimationFrame::RelayoutChildren(bool fromDelayedCall) {
   toolbar_.MoveWindow(0, 0, client.right, toolbarHeight_);
   toolbar_.RepositionButtons(false);
   if (!fullMode_ && slider_.m_hWnd) {
-    RECT s{};
+    RECT s{}, bar{};
     slider_.GetWindowRect(&s);
     ScreenToClient(&s);
-    slider_.MoveWindow(s.left, s.top, client.right, s.bottom - s.top);
+    toolbar_.GetClientRect(&bar);
+    slider_.MoveWindow(s.left, s.top, bar.right, s.bottom - s.top);
   }
   if (definition_ && definition_->m_hWnd) {
     RECT t{};

@@ -32,7 +32,9 @@ class CAnimationFrameOwner {
 class CAnimationFrame : public mfc::CFrameWnd {
  public:
   /// The core's reports to the frame; nothing reaches a frame whose window is gone.
-  class CAnimPlotEventsHandler : public IZNQAnimationPlotHandler,
+  class CAnimPlotEventsHandler : public virtual IZNQUnknown,
+                                 public IZNQAnimationPlotHandler,
+                                 public CZNQAPIBaseClass<CAnimPlotEventsHandler>,
                                  public boost::enable_shared_from_this<CAnimPlotEventsHandler> {
    public:
     explicit CAnimPlotEventsHandler(CAnimationFrame* frame) : frame_(frame) {}
@@ -117,7 +119,8 @@ class CAnimationFrame : public mfc::CFrameWnd {
     void Save(int value);
     void Restore();
   };
-  SceneProperties& Scene() { return scene_; }
+  /// The saved view settings; empty when the post doc has no view settings.
+  SceneProperties* Scene() const { return scene_.get(); }
   bool IsBlinking() const { return blink_.pending(); }
 
  protected:
@@ -157,7 +160,7 @@ class CAnimationFrame : public mfc::CFrameWnd {
   int autoPlay_ = 0;
   int busy_ = 0;
   bool layoutDirty_ = false;
-  SceneProperties scene_;
+  boost::shared_ptr<SceneProperties> scene_;
 };
 
 /// Runs f with the frame's busy flag set, cleared again afterwards.

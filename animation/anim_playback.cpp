@@ -108,8 +108,8 @@ void CAnimationFrame::OnStop() {
       plot_->SetCurrentTime(0);
     } else {
       if (recorder_) recorder_->Stop();
-      if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_.view) {
-        scene_.Restore();
+      if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_) {
+        scene_->Restore();
         if (doc_) doc_->Redraw();
       }
     }
@@ -158,7 +158,7 @@ void CAnimationFrame::OnRecord() {
     }
     SyncFromView();
     const int value = settings_ ? settings_->GetOptionValue() : 0;
-    if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_.view) scene_.Save(value);
+    if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_) scene_->Save(value);
     SetRecordingDisplay(true);
     toolbar_.RefreshFileName();
     SetToolbarTips(toolbar_, false);
@@ -187,8 +187,8 @@ void CAnimationFrame::OnCaptureRect() {
 }
 
 void CAnimationFrame::SyncFromView() {
-  if (!settings_ || settings_->KeepsOwnViewValue() || !scene_.view) return;
-  settings_->SetViewValue(scene_.view->GetRecordingValue());
+  if (!settings_ || settings_->KeepsOwnViewValue() || !scene_) return;
+  settings_->SetViewValue(scene_->view->GetRecordingValue());
 }
 
 void CAnimationFrame::SceneProperties::Save(int value) {
@@ -263,8 +263,8 @@ void CAnimationFrame::OnAnimationStopped(bool recordingEnded) {
   if (recordingEnded) {
     SetRecordingDisplay(false);
     if (owner_) owner_->RealignWindow(false);
-    if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_.view) {
-      scene_.Restore();
+    if (settings_ && settings_->GetPrepareView() && settings_->GetFormat() == 3 && scene_) {
+      scene_->Restore();
       if (doc_) doc_->Redraw();
     }
   }

@@ -45,7 +45,6 @@ CComponentCPDlg::CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentContro
                                  const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp,
                                  mfc::CWnd* parent)
     : CRoundRectDlg(anchor, 245, cp, parent), key_(key), doc_(doc) {
-  helpTopic = "hlp_anim_rotate";
   // The axis's arrow, hidden until there is an axis to show.
   if (auto scene = doc_ ? doc_->GetScene() : nullptr) {
     arrow_ = scene->CreateNamedObject(CZNQString(L"CompRotArrow"));
@@ -56,6 +55,8 @@ CComponentCPDlg::CComponentCPDlg(const boost::shared_ptr<IZNQAnimComponentContro
     }
   }
 }
+
+void CComponentCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_anim_rotate"); }
 
 CComponentCPDlg::~CComponentCPDlg() {
   if (arrow_) arrow_->Remove();

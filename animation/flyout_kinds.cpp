@@ -18,9 +18,9 @@ void ShowItem(HWND dlg, int id, bool shown) { ::ShowWindow(::GetDlgItem(dlg, id)
 
 CFlowCPDlg::CFlowCPDlg(const boost::shared_ptr<IZNQAnimFlowTrajControlPoint>& key, const boost::shared_ptr<IZNQPostDoc>& doc,
                        POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
-    : CPlotCPDlg(QueryZNQInterface<IZNQAnimPlotControlPoint>(key), anchor, 216, cp, parent), key_(key), doc_(doc) {
-  helpTopic = "hlp_anim_result";
-}
+    : CPlotCPDlg(QueryZNQInterface<IZNQAnimPlotControlPoint>(key), anchor, 216, cp, parent), key_(key), doc_(doc) {}
+
+void CFlowCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_anim_result"); }
 
 BOOL CFlowCPDlg::OnInitDialog() {
   CPlotCPDlg::OnInitDialog();
@@ -160,9 +160,9 @@ CIsosurfaceCPDlg::CIsosurfaceCPDlg(const boost::shared_ptr<IZNQAnimIsosurfaceCon
       key_(key),
       first_(this),
       second_(this),
-      slider_(this, 1, 16) {
-  helpTopic = "hlp_anim_result";
-}
+      slider_(this, 1, 16) {}
+
+void CIsosurfaceCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_anim_result"); }
 
 double CIsosurfaceCPDlg::PositionToValue(CMultiSlider*, double p) { return low_ + (high_ - low_) * p / 1000; }
 
@@ -237,9 +237,9 @@ void CIsosurfaceCPDlg::OnOK() {
 CResultsCPDlg::CResultsCPDlg(const boost::shared_ptr<IZNQAnimResultsControlPoint>& key,
                              const boost::shared_ptr<IZNQAnimationPlot>& plot, const boost::shared_ptr<IZNQPostDoc>& doc,
                              POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
-    : CRoundRectDlg(anchor, 232, cp, parent), key_(key), plot_(plot), doc_(doc) {
-  helpTopic = "hlp_animation";
-}
+    : CRoundRectDlg(anchor, 232, cp, parent), key_(key), plot_(plot), doc_(doc) {}
+
+void CResultsCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_animation"); }
 
 BOOL CResultsCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
@@ -312,9 +312,9 @@ void CResultsCPDlg::OnOK() {
 
 CRootCPDlg::CRootCPDlg(const boost::shared_ptr<IZNQAnimRootControlPoint>& key, const boost::shared_ptr<IZNQPostDoc>& doc,
                        POINT anchor, CAnimationCP* cp, mfc::CWnd* parent)
-    : CRoundRectDlg(anchor, 227, cp, parent), key_(key), doc_(doc), scale_(key, doc) {
-  helpTopic = "hlp_anim_type";
-}
+    : CRoundRectDlg(anchor, 227, cp, parent), key_(key), doc_(doc), scale_(key, doc) {}
+
+void CRootCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_anim_type"); }
 
 void CRootCPDlg::Select(bool timeScale) {
   CheckDlgButton(212, timeScale ? BST_CHECKED : BST_UNCHECKED);
@@ -382,9 +382,9 @@ CSectionCPDlg::CSectionCPDlg(const boost::shared_ptr<IZNQAnimSectionPlotControlP
       doc_(doc),
       single_(this),
       first_(this),
-      second_(this) {
-  helpTopic = "hlp_anim_result";
-}
+      second_(this) {}
+
+void CSectionCPDlg::ShowHelp() { ShowHelpTopic(0, L"hlp_anim_result"); }
 
 BOOL CSectionCPDlg::OnInitDialog() {
   CPlotCPDlg::OnInitDialog();

@@ -58,7 +58,6 @@ int CRoundRectDlg::LiveCount() { return g_live; }
 void CRoundRectDlg::CreatePending() {
   CRoundRectDlg* f = PendingSlot();
   if (!f) return;
-  PendingSlot() = nullptr;
   f->timer_ = 0;
   if (!f->m_hWnd) {
     ResourceScope scope;
@@ -68,11 +67,11 @@ void CRoundRectDlg::CreatePending() {
     }
   }
   f->ShowWindow(SW_SHOW);
+  if (PendingSlot() == f) PendingSlot() = nullptr;
 }
 
 BOOL CRoundRectDlg::OnInitDialog() {
   mfc::CDialog::OnInitDialog();
-  if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
   RECT c{};
   GetClientRect(&c);
   const SIZE screen = GetUsableScreenSize(true);
@@ -100,11 +99,26 @@ void CRoundRectDlg::PostNcDestroy() {
 LRESULT CRoundRectDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_HELP || (msg == WM_COMMAND && LOWORD(wp) == 9)) {
     ShowHelp();
-    if (helpTopic) ShowHelpTopic(0, platform::FromUtf8(helpTopic));
     return TRUE;
   }
   if (msg == WM_CLOSE) {
     CloseFlyout();
+    return 0;
+  }
+  if (msg == WM_CREATE) {
+    // The caption names the item whose key frame this is.
+    const LRESULT made = mfc::CDialog::WindowProc(msg, wp, lp);
+    if (made == -1) return -1;
+    if (cp_) SetWindowText(cp_->GetItem()->Text().GetString());
+    return 0;
+  }
+  if (msg == WM_MOUSEMOVE) {
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = m_hWnd;
+    tme.dwHoverTime = HOVER_DEFAULT;
+    ::TrackMouseEvent(&tme);
+  } else if (msg == WM_MOUSELEAVE) {
     return 0;
   }
   return mfc::CDialog::WindowProc(msg, wp, lp);
@@ -116,18 +130,26 @@ CPlotCPDlg::CPlotCPDlg(const boost::shared_ptr<IZNQAnimPlotControlPoint>& plot, 
                        CAnimationCP* cp, mfc::CWnd* parent)
     : CRoundRectDlg(anchor, templateId, cp, parent), plot_(plot) {}
 
-bool CPlotCPDlg::TransitionChecked() const { return IsDlgButtonChecked(274) == BST_CHECKED; }
+bool CPlotCPDlg::TransitionChecked() const { return transition_.m_hWnd && transition_.GetCheck() == BST_CHECKED; }
+
+void CPlotCPDlg::DoDataExchange(mfc::CDataExchange* dx) {
+  CRoundRectDlg::DoDataExchange(dx);
+  mfc::DDX_Control(dx, 274, transition_);
+  mfc::DDX_Control(dx, 275, constant_);
+}
 
 BOOL CPlotCPDlg::OnInitDialog() {
   CRoundRectDlg::OnInitDialog();
   if (!plot_ || plot_->IsTransitionLocked()) {
-    for (int id : {274, 275}) {
-      ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
-      CheckDlgButton(id, BST_UNCHECKED);
+    for (mfc::CButton* radio : {&transition_, &constant_}) {
+      if (!radio->m_hWnd) continue;
+      radio->ShowWindow(SW_HIDE);
+      radio->SetCheck(BST_UNCHECKED);
     }
   } else {
-    CheckDlgButton(274, plot_->GetTransition() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(275, plot_->GetTransition() ? BST_UNCHECKED : BST_CHECKED);
+    const bool transition = plot_->GetTransition();
+    if (transition_.m_hWnd) transition_.SetCheck(transition ? BST_CHECKED : BST_UNCHECKED);
+    if (constant_.m_hWnd) constant_.SetCheck(transition ? BST_UNCHECKED : BST_CHECKED);
     OnTransitionChanged();
   }
   return TRUE;
@@ -139,6 +161,7 @@ BOOL CPlotCPDlg::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void CPlotCPDlg::OnOK() {
+  UpdateData(TRUE);
   if (plot_) plot_->SetTransition(TransitionChecked());
   CRoundRectDlg::OnOK();
 }

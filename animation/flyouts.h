@@ -44,7 +44,6 @@ class CRoundRectDlg : public mfc::CDialog {
   static int LiveCount();
   CAnimationCP* ControlPoint() const { return cp_; }
   POINT Anchor() const { return anchor_; }
-  const char* helpTopic = nullptr;
 
  protected:
   BOOL OnInitDialog() override;
@@ -69,10 +68,14 @@ class CPlotCPDlg : public CRoundRectDlg {
   bool TransitionChecked() const;
 
  protected:
+  /// Binds 274 to the transition radio and 275 to the constant one; derived flyouts call it first.
+  void DoDataExchange(mfc::CDataExchange* dx) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   boost::shared_ptr<IZNQAnimPlotControlPoint> plot_;
+  mfc::CButton transition_;
+  mfc::CButton constant_;
 };
 
 /// A component key frame's rotation: on or off (only for a fixed axis), angle, sense, and the
@@ -88,6 +91,7 @@ class CComponentCPDlg : public CRoundRectDlg {
   znq_controls::IZNQCoordSysSelectionCtrl* Picker() const { return picker_.get(); }
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
@@ -123,6 +127,7 @@ class CFlowCPDlg : public CPlotCPDlg {
   void OnTransitionChanged() override;
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
@@ -174,6 +179,7 @@ class CIsosurfaceCPDlg : public CPlotCPDlg, public CMultiSliderOwner {
   CMultiSlider& Slider() { return slider_; }
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
 
@@ -191,6 +197,7 @@ class CResultsCPDlg : public CRoundRectDlg {
                 const boost::shared_ptr<IZNQPostDoc>& doc, POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -211,6 +218,7 @@ class CRootCPDlg : public CRoundRectDlg {
              POINT anchor, CAnimationCP* cp, mfc::CWnd* parent);
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
@@ -233,6 +241,7 @@ class CSectionCPDlg : public CPlotCPDlg {
   void OnTransitionChanged() override;
 
  protected:
+  void ShowHelp() override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -211,16 +211,22 @@ HBITMAP LoadNamedBitmap(const wchar_t* name) {
 }
 
 void ScheduleCommandUIUpdate(CAnimationFrame* issuer) {
-  CAnimationFrame* target = issuer ? issuer : CMotiqaApp::Get().activeFrame;
-  if (!target || !target->m_hWnd) return;
-  // By window: the frame may be gone when the call runs.
-  const HWND window = target->m_hWnd;
+  // The active frame's toolbars, and the issuing frame's too when it is another one: a command
+  // in an inactive panel would otherwise leave its own buttons stale.
+  std::vector<HWND> windows;
+  for (CAnimationFrame* f : {CMotiqaApp::Get().activeFrame, issuer})
+    if (f && f->m_hWnd && std::find(windows.begin(), windows.end(), f->m_hWnd) == windows.end())
+      windows.push_back(f->m_hWnd);
+  if (windows.empty()) return;
+  // By window: a frame may be gone when the call runs.
   CDelayedFunctionCall::Request(
-      [window] {
-        if (!::IsWindow(window)) return;
+      [windows] {
         AFX_MANAGE_STATE(mfc::AfxGetStaticModuleState());
-        if (mfc::CWnd* w = mfc::CWnd::FromHandlePermanent(window))
-          w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+        for (HWND window : windows) {
+          if (!::IsWindow(window)) continue;
+          if (mfc::CWnd* w = mfc::CWnd::FromHandlePermanent(window))
+            w->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, FALSE);
+        }
       },
       400);
 }
@@ -300,27 +306,20 @@ BOOL FillGradient(HDC dc, const RECT& r, COLORREF a, COLORREF b, int mode) {
     return ::GradientFill(dc, v, 2, &g, 1, mode == 2 ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
   }
   if (mode != 0 && mode != 1) return FALSE;
-  // A diagonal from one top corner (a) to the opposite bottom corner (b), through the mean at
-  // the other two corners: the colour is linear across the rectangle, so each column is a
-  // vertical gradient between its top and bottom colours.
-  const int w = std::max<LONG>(1, r.right - r.left);
-  auto mix = [](COLORREF x, COLORREF y, double t) {
-    auto ch = [&](int cx, int cy) { return static_cast<int>(cx + (cy - cx) * t); };
-    return RGB(ch(GetRValue(x), GetRValue(y)), ch(GetGValue(x), GetGValue(y)), ch(GetBValue(x), GetBValue(y)));
-  };
-  const COLORREF mid = RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
-                           (GetBValue(a) + GetBValue(b)) / 2);
-  BOOL ok = TRUE;
-  for (int i = 0; i < w; ++i) {
-    // mode 0: a at the top-right, b at the bottom-left; mode 1: a at the top-left, b at the bottom-right.
-    const double u = w == 1 ? 0.0 : double(i) / (w - 1);
-    const double fromA = mode == 0 ? 1.0 - u : u;  // 0 at a's side
-    const COLORREF top = mix(a, mid, fromA), bottom = mix(mid, b, fromA);
-    TRIVERTEX v[2] = {vertex(r.left + i, r.top, top), vertex(r.left + i + 1, r.bottom, bottom)};
-    GRADIENT_RECT g{0, 1};
-    ok = ::GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_V) && ok;
+  // Two triangles over the rectangle: `a` at one top corner, `b` at the opposite bottom corner,
+  // the per-channel mean (alpha included) at the other two.
+  auto mean = [&](int shift) { return ((((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu)) / 2) << shift; };
+  const COLORREF mid = mean(0) | mean(8) | mean(16) | mean(24);
+  TRIVERTEX v[4];
+  if (mode == 0) {
+    v[0] = vertex(r.right, r.top, a), v[1] = vertex(r.left, r.top, mid);
+    v[2] = vertex(r.left, r.bottom, b), v[3] = vertex(r.right, r.bottom, mid);
+  } else {
+    v[0] = vertex(r.left, r.top, a), v[1] = vertex(r.right, r.top, mid);
+    v[2] = vertex(r.right, r.bottom, b), v[3] = vertex(r.left, r.bottom, mid);
   }
-  return ok;
+  const GRADIENT_TRIANGLE mesh[2] = {{0, 1, 2}, {2, 3, 0}};
+  return ::GradientFill(dc, v, 4, mesh, 2, GRADIENT_FILL_TRIANGLE);
 }
 
 BOOL DrawTransparent(HDC dst, const RECT& dr, HDC src, const RECT& sr, COLORREF colour) {

@@ -85,8 +85,8 @@ HBITMAP LoadNamedBitmap(const wchar_t* name);
 /// The same picture's bytes for GDI+ (empty when missing).
 std::vector<std::uint8_t> LoadNamedPng(const wchar_t* name, int size);
 
-/// The idle command-update of a frame's windows, 400 ms from now: the issuing frame's when
-/// given (the panel whose command ran), else the module's active frame's.
+/// The idle command-update of the module's active frame's windows, 400 ms from now, and of the
+/// issuing frame's (the panel whose command ran) when that is another frame.
 void ScheduleCommandUIUpdate(CAnimationFrame* issuer = nullptr);
 
 /// Opens a help topic (its number and name) through the product's help; logged when the product

@@ -21,12 +21,52 @@ double RoundTo(double v, int decimals) {
 
 // ---- The balloon hint ----
 
-BOOL CBubble::CreateBubble(mfc::CWnd* owner, bool shadow) {
+// The shadow's checkerboard and its brush, shared by the bubbles that exist: made by the first
+// one created, freed with the last one destroyed.
+struct ShadowPattern {
+  HBITMAP bitmap = nullptr;
+  HBRUSH brush = nullptr;
+  int users = 0;
+};
+static ShadowPattern& Shadow() {
+  static ShadowPattern pattern;
+  return pattern;
+}
+
+static void TakeShadow() {
+  ShadowPattern& p = Shadow();
+  if (p.users++ > 0) return;
+  const WORD rows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};  // 1-bit rows, 16-bit aligned
+  p.bitmap = ::CreateBitmap(8, 8, 1, 1, rows);
+  p.brush = p.bitmap ? ::CreatePatternBrush(p.bitmap) : nullptr;
+}
+
+static void DropShadow() {
+  ShadowPattern& p = Shadow();
+  if (p.users == 0 || --p.users > 0) return;
+  if (p.brush) ::DeleteObject(p.brush);
+  if (p.bitmap) ::DeleteObject(p.bitmap);
+  p = ShadowPattern{};
+}
+
+CBubble::~CBubble() {
+  if (m_hWnd) DestroyWindow();
+  if (holdsShadow_) DropShadow();
+}
+
+BOOL CBubble::Create(mfc::CWnd* owner, bool shadow) {
   shadow_ = shadow;
-  const wchar_t* cls = mfc::AfxRegisterWndClass(CS_SAVEBITS | CS_HREDRAW | CS_VREDRAW, nullptr,
+  const wchar_t* cls = mfc::AfxRegisterWndClass(CS_BYTEALIGNCLIENT | CS_SAVEBITS | CS_HREDRAW | CS_VREDRAW, nullptr,
                                                 ::GetSysColorBrush(kColorInfoBk));
-  return CreateEx(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP, 0, 0, 0, 0, owner && owner->m_hWnd ? owner->m_hWnd : nullptr,
-                  nullptr);
+  WNDCLASSEXW registered{};
+  if (!cls || !::GetClassInfoExW(mfc::AfxGetInstanceHandle(), cls, &registered))
+    return FALSE;  // the class could not be registered
+  if (!CreateEx(WS_EX_TOOLWINDOW, cls, L"", WS_POPUP, 0, 0, 0, 0, owner && owner->m_hWnd ? owner->m_hWnd : nullptr,
+                nullptr))
+    return FALSE;
+  TakeShadow();
+  holdsShadow_ = true;
+  return TRUE;
 }
 
 void CBubble::Layout(const mfc::CString& text) {
@@ -91,6 +131,10 @@ void CBubble::Hide() {
 
 LRESULT CBubble::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_ERASEBKGND) return TRUE;
+  if (msg == WM_NCDESTROY && holdsShadow_) {
+    holdsShadow_ = false;
+    DropShadow();
+  }
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps{};
     HDC dc = ::BeginPaint(m_hWnd, &ps);
@@ -98,15 +142,40 @@ LRESULT CBubble::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     GetClientRect(&r);
     if (shadow_) r.right -= 5, r.bottom -= 5;
     ::FillRect(dc, &r, ::GetSysColorBrush(kColorInfoBk));
-    ::DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    {
+      mfc::CDC frame(dc);
+      frame.Draw3dRect(r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_3DDKSHADOW));
+    }
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(kColorInfoText));
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    ::GetTextMetricsW(dc, &tm);
+    const int x = 5;  // the indent is 0
     int y = r.top + 3 * ::GetSystemMetrics(SM_CYBORDER);
-    for (const mfc::CString& line : lines_) {
-      RECT t{r.left + 5, y, r.right, y + lineHeight_};
+    for (mfc::CString line : lines_) {
+      if (line.GetLength() > 0 && line[0] == L'\r') {
+        // A separator above the line: a white rule over a black one.
+        HGDIOBJ pen = ::SelectObject(dc, ::GetStockObject(WHITE_PEN));
+        ::MoveToEx(dc, x, y, nullptr);
+        ::LineTo(dc, r.right - x, y);
+        ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+        ::MoveToEx(dc, x, y + 1, nullptr);
+        ::LineTo(dc, r.right - 5, y + 1);
+        ::SelectObject(dc, pen);
+        line = line.Mid(1);
+        y += 5;
+      }
+      RECT t{x, y, r.right, y + tm.tmHeight + tm.tmExternalLeading};
       ::DrawTextW(dc, line.GetString(), line.GetLength(), &t, DT_SINGLELINE | DT_VCENTER | (centred_ ? DT_CENTER : 0));
       y += lineHeight_;
+    }
+    if (shadow_) {
+      ::SetBkColor(dc, RGB(255, 255, 255));
+      HGDIOBJ brush = ::SelectObject(dc, Shadow().brush);
+      ::PatBlt(dc, r.left + 5, r.bottom, r.right - r.left, 5, kRopPatAnd);
+      ::PatBlt(dc, r.right, r.top + 5, 5, r.bottom - r.top, kRopPatAnd);
+      ::SelectObject(dc, brush);
     }
     ::SelectObject(dc, old);
     ::EndPaint(m_hWnd, &ps);
@@ -212,7 +281,7 @@ void CMultiSlider::Layout() {
     else
       PlaceMarker(*mk);
   }
-  if (!hint_.m_hWnd) hint_.CreateBubble(this, true);
+  if (!hint_.m_hWnd) hint_.Create(this, true);
   initialised_ = true;
 }
 

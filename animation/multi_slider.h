@@ -39,7 +39,10 @@ class CMultiSliderOwner {
 /// The balloon hint: a tool window with lines of text.
 class CBubble : public mfc::CWnd {
  public:
-  BOOL CreateBubble(mfc::CWnd* owner, bool shadow);
+  ~CBubble() override;
+  using mfc::CWnd::Create;
+  /// The hidden hint window, owned by owner's window (none when it has none yet).
+  BOOL Create(mfc::CWnd* owner, bool shadow);
   void Show(POINT at, const mfc::CString& text);
   void Hide();
   /// How many times the bubble was really shown (a repeat of the same text and place is not).
@@ -55,7 +58,7 @@ class CBubble : public mfc::CWnd {
   mfc::CString text_;
   POINT at_{-32768, -32768};
   int lineHeight_ = 0, extra_ = 0;
-  bool shadow_ = false, centred_ = true;
+  bool shadow_ = false, centred_ = true, holdsShadow_ = false;
 };
 
 /// The slider's mapping between positions on [m, M] and pixels of the active channel [L, R]:

@@ -93,6 +93,7 @@ class PanelContainer : public host::IZNQModelViewControlContainerForActiveX,
   }
   void SiteCreated(const CZNQString&) override { ++calls["SiteCreated"]; }
   host::Subscription SubscribeActivation(const CZNQString&, HWND, std::function<void(const CZNQString&, HWND)> cb) override {
+    if (onSubscribe) onSubscribe();
     return activation.connect(cb);
   }
   void CloseSite(HWND) override {
@@ -141,6 +142,8 @@ class PanelContainer : public host::IZNQModelViewControlContainerForActiveX,
   int minWidth = 0, minHeight = 0;
   std::map<std::string, int> calls;
   boost::signals2::signal<void(const CZNQString&, HWND)> activation;
+  /// Runs as a panel subscribes to the activations (tests look at what was done by then).
+  std::function<void()> onSubscribe;
 };
 
 }  // namespace motiqa::testing

@@ -43,6 +43,30 @@ TEST_F(ControlsTest, F10StopsARecordingOfTheViewOnly) {
   ReleaseKeyboardHook();
 }
 
+// Closing another panel leaves the recording panel the active one, so F10 still stops its
+// recording.
+TEST_F(ControlsTest, F10StillStopsARecordingAfterAnotherPanelCloses) {
+  ASSERT_TRUE(InstallKeyboardHook());
+  ASSERT_TRUE(Open());
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  doc->GetRecorder()->GetSettings()->SetOutputFilePath((Folder() / "other.gif").wstring().c_str());
+  auto recorderContainer = boost::make_shared<PanelContainer>();
+  ShowAnimationDialog(L"Record", doc, false, false, false, recorderContainer);
+  CAnimationFrame* recorder = CMotiqaApp::Get().activeFrame;
+  ASSERT_NE(recorder, frame);
+  recorder->OnRecord();
+  ui::test::Advance(400);
+  ASSERT_TRUE(doc->GetRecorder()->IsRecording());
+  container->lastSite->Close();  // the editor's panel, not the active one
+  ui::test::Pump();
+  frame = nullptr;
+  Input::Key(VK_F10);
+  EXPECT_FALSE(doc->GetRecorder()->IsRecording());
+  recorderContainer->lastSite->Close();
+  ui::test::Pump();
+  ReleaseKeyboardHook();
+}
+
 // A recording of the view that cannot be written (its folder is gone) is told in the product
 // log with the file and the reason, not dropped.
 TEST_F(ControlsTest, ARecordingOfTheViewThatCannotBeWrittenIsLogged) {
@@ -369,7 +393,7 @@ TEST_F(ControlsTest, AnUnknownFormatOpensOnTheFirstTypeWithTheBitmapExtension) {
 TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
   ASSERT_TRUE(Open());
   CBubble bubble;
-  ASSERT_TRUE(bubble.CreateBubble(frame, true));
+  ASSERT_TRUE(bubble.Create(frame, true));
   bubble.Show(POINT{100, 100}, L"12.5 K");
   bubble.Show(POINT{100, 100}, L"12.5 K");
   EXPECT_EQ(bubble.showCount, 1);
@@ -385,6 +409,68 @@ TEST_F(ControlsTest, TheBalloonHintShowsOnlyWhatChanged) {
   bubble.GetWindowRect(&r);
   EXPECT_EQ(r.right, ::GetSystemMetrics(SM_CXFULLSCREEN));
   bubble.DestroyWindow();
+}
+
+// The bubble's frame, its separator above a line that starts with CR, and the shadow: a
+// checkerboard ANDed over the 5-pixel strips below and to the right.
+TEST_F(ControlsTest, TheBalloonHintDrawsItsSeparatorAndShadow) {
+  ASSERT_TRUE(Open());
+  CBubble plain, shadowed;
+  ASSERT_TRUE(plain.Create(frame, false));
+  ASSERT_TRUE(shadowed.Create(frame, true));
+  plain.Show(POINT{100, 100}, L"value");
+  RECT one{};
+  plain.GetWindowRect(&one);
+  plain.Show(POINT{100, 100}, L"\rvalue");
+  RECT sep{};
+  plain.GetWindowRect(&sep);
+  EXPECT_EQ(sep.bottom - sep.top, one.bottom - one.top + 5);  // a CR line is 5 pixels taller
+  shadowed.Show(POINT{300, 100}, L"\rvalue");
+  RECT shadow{};
+  shadowed.GetWindowRect(&shadow);
+  EXPECT_EQ(shadow.right - shadow.left, sep.right - sep.left + 5);
+  EXPECT_EQ(shadow.bottom - shadow.top, sep.bottom - sep.top + 5);
+
+  const QImage shot = gdi::RenderWindow(plain.m_hWnd).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.width(), sep.right - sep.left);
+  const int w = shot.width(), h = shot.height();
+  const int top = 3 * ::GetSystemMetrics(SM_CYBORDER);
+  auto colour = [](const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFFu; };
+  auto ref = [](COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); };
+  // The 3D frame: shadow colour top-left, dark shadow bottom-right.
+  EXPECT_EQ(colour(shot, 0, h / 2), ref(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(colour(shot, w / 2, 0), ref(::GetSysColor(COLOR_BTNSHADOW)));
+  EXPECT_EQ(colour(shot, w - 1, h / 2), ref(::GetSysColor(COLOR_3DDKSHADOW)));
+  EXPECT_EQ(colour(shot, w / 2, h - 1), ref(::GetSysColor(COLOR_3DDKSHADOW)));
+  // The separator: white over black from x = 5, at the first line's top.
+  EXPECT_EQ(colour(shot, 6, top), 0xFFFFFFu);
+  EXPECT_EQ(colour(shot, 6, top + 1), 0u);
+  EXPECT_EQ(colour(shot, 3, top), ref(::GetSysColor(24)));  // left of x = 5: background
+
+  const QImage shade = gdi::RenderWindow(shadowed.m_hWnd).convertToFormat(QImage::Format_RGB32);
+  const int sw = shade.width(), sh = shade.height();
+  // Inside the strips every other pixel is black (the pattern's clear bits in the text colour);
+  // the set bits, white, leave what was there. The strips start 5 pixels in.
+  int black = 0, strip = 0;
+  for (int y = sh - 5; y < sh; ++y)
+    for (int x = 5; x < sw; ++x) {
+      ++strip;
+      if ((x + y) % 2 == 1) {
+        EXPECT_EQ(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+        ++black;
+      } else {
+        EXPECT_NE(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+      }
+    }
+  for (int y = 5; y < sh - 5; ++y)
+    for (int x = sw - 5; x < sw; ++x) {
+      if ((x + y) % 2 == 1) {
+        EXPECT_EQ(colour(shade, x, y), ref(::GetSysColor(23))) << x << "," << y;
+      }
+    }
+  EXPECT_GT(black, strip / 3);
+  plain.DestroyWindow();
+  shadowed.DestroyWindow();
 }
 
 class SliderOwner : public CMultiSliderOwner {
@@ -539,6 +625,39 @@ TEST_F(ControlsTest, HelpOpensTheTopicOfTheMode) {
   ASSERT_EQ(product.shown.size(), 2u);
   EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{9551, L"hlp_anim_min_mode"}));
   EXPECT_EQ(product.shown[1], (std::pair<std::uint64_t, std::wstring>{9550, L"hlp_anim_full_mode"}));
+}
+
+// F1 in each kind of flyout opens that kind's topic (with no id of its own).
+TEST_F(ControlsTest, F1InAFlyoutOpensItsKindsTopic) {
+  HelpProduct product;
+  auto* previous = platform::core::SetProductDependentFunctionsInterface(&product);
+  ASSERT_TRUE(Open());
+  struct Row {
+    const wchar_t *item, *caption, *topic;
+  } rows[] = {
+      {L"Fins", L"Fins", L"hlp_anim_rotate"},
+      {L"FlowTrajectories1", L"Flow Trajectories 1", L"hlp_anim_result"},
+      {L"CutPlot1", L"Cut Plot 1", L"hlp_anim_result"},
+      {L"Results", L"Results", L"hlp_animation"},
+      {L"Heat-up", L"Heat-up", L"hlp_anim_type"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(platform::ToUtf8(r.item));
+    auto points = PointsOf(r.item);
+    ASSERT_FALSE(points.empty());
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", r.caption);
+    ASSERT_TRUE(flyout);
+    product.shown.clear();
+    ::SetActiveWindow(flyout);
+    Input::Key(VK_F1);
+    ASSERT_EQ(product.shown.size(), 1u);
+    EXPECT_EQ(product.shown[0], (std::pair<std::uint64_t, std::wstring>{0, r.topic}));
+    Input::Key(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(flyout));
+  }
+  platform::core::SetProductDependentFunctionsInterface(previous);
 }
 
 TEST_F(ControlsTest, TheWizardsHelpButtonOpensItsTopic) {

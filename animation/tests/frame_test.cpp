@@ -62,7 +62,7 @@ TEST_F(FrameTest, TheDelayedUpdateComesAfter400Milliseconds) {
   frame->OnStop();
 }
 
-TEST_F(FrameTest, ACommandRefreshesTheToolbarsOfItsOwnPanel) {
+TEST_F(FrameTest, ACommandRefreshesTheActivePanelAndItsOwn) {
   ASSERT_TRUE(Open());
   CAnimationFrame* first = frame;
   auto second = standin::animation::MakeHeatsinkAnimation();
@@ -70,12 +70,14 @@ TEST_F(FrameTest, ACommandRefreshesTheToolbarsOfItsOwnPanel) {
   ShowAnimationDialog(L"Second", second, true, false, true, otherContainer);
   CAnimationFrame* other = CMotiqaApp::Get().activeFrame;
   ASSERT_NE(other, first);
+  // The active panel's Play shows a stale state that only a refresh puts right.
+  other->Toolbar().SendMessage(TB_ENABLEBUTTON, ID_PLAY, FALSE);
   // The first panel's command, while the second panel is the active one.
   first->OnPlay();
   ui::test::Advance(400);
   EXPECT_FALSE(Enabled(first, ID_PLAY));
   EXPECT_TRUE(Checked(first, ID_PLAY));
-  EXPECT_TRUE(Enabled(other, ID_PLAY));
+  EXPECT_TRUE(Enabled(other, ID_PLAY));  // refreshed too
   first->OnStop();
   otherContainer->lastSite->Close();
   ui::test::Pump();
@@ -239,6 +241,58 @@ TEST_F(FrameTest, TheCaptureFrameStartsFromTheStoredSettings) {
     ::DestroyWindow(container->host);  // each row opens its own panel
     ui::test::Pump();
   }
+}
+
+// A recorder panel has no mode button; the mode command sent anyway leaves it in player mode,
+// and the control keeps the panel unmaximised.
+TEST_F(FrameTest, ARecorderPanelStaysOutOfFullMode) {
+  auto doc = standin::animation::MakeHeatsinkDocument();
+  ShowAnimationDialog(L"Record", doc, false, true, false, container);
+  ui::test::Pump();
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(::GetDlgItem(frame->Toolbar().m_hWnd, ID_MODE));
+  EXPECT_FALSE(frame->IsFullMode());
+  frame->SendMessage(WM_COMMAND, ID_MODE, 0);
+  ui::test::Pump();
+  EXPECT_FALSE(frame->IsFullMode());
+  EXPECT_FALSE(container->expanded);
+  container->lastSite->Close();
+  ui::test::Pump();
+}
+
+// The frame hears of panel activations from its construction on: it subscribes once it is the
+// module's active frame, before it asks for the recorder and prepares the capture frame, and
+// before its window exists.
+TEST_F(FrameTest, TheFrameSubscribesToActivationsWhileItIsBuilt) {
+  auto plot = standin::animation::MakeHeatsinkAnimation();
+  auto doc = plot->GetDocument();
+  int subscriptions = 0;
+  CAnimationFrame* activeThen = nullptr;
+  bool hadWindow = true;
+  std::size_t captureCalls = 99;
+  container->onSubscribe = [&] {
+    ++subscriptions;
+    activeThen = CMotiqaApp::Get().activeFrame;
+    hadWindow = activeThen && activeThen->m_hWnd;
+    captureCalls = standin::animation::CaptureFrameOf(doc).calls.size();
+  };
+  ShowAnimationDialog(L"Heat-up", plot, true, false, true, container);
+  ui::test::Pump();
+  frame = CMotiqaApp::Get().activeFrame;
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(subscriptions, 1);
+  EXPECT_EQ(activeThen, frame);
+  EXPECT_FALSE(hadWindow);
+  EXPECT_EQ(captureCalls, 0u);
+  container->onSubscribe = nullptr;
+  // An activation of its own panel still reaches it.
+  CMotiqaApp::Get().activeFrame = nullptr;
+  container->activation(CZNQString(L"Heat-up"), frame->GetParent()->m_hWnd);
+  EXPECT_EQ(CMotiqaApp::Get().activeFrame, frame);
+  container->lastSite->Close();
+  ui::test::Pump();
+  plot->SetHandler(nullptr);
 }
 
 // What the frame tells the capture frame while it is built, in both set-ups: the recorder's
@@ -432,12 +486,13 @@ TEST_F(FrameTest, ARecordingOfPicturesPutsTheViewSettingsBack) {
   auto view = animation->GetDocument()->GetViewSettings();
   const int option = view->GetOption(99), value = view->GetViewValue();
   frame->OnRecord();
-  EXPECT_TRUE(frame->Scene().saved);
+  ASSERT_TRUE(frame->Scene());
+  EXPECT_TRUE(frame->Scene()->saved);
   EXPECT_EQ(view->GetOption(99), animation->Settings().GetOptionValue());
   EXPECT_EQ(view->GetViewValue(), 0);
   EXPECT_FALSE(view->GetFlag(78));
   ui::test::Advance(20000);  // to the end of the animation: the core reports the recording's end
-  EXPECT_FALSE(frame->Scene().saved);
+  EXPECT_FALSE(frame->Scene()->saved);
   EXPECT_EQ(view->GetOption(99), option);
   EXPECT_EQ(view->GetViewValue(), value);
   EXPECT_TRUE(view->GetFlag(78));

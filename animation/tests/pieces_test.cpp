@@ -1,6 +1,7 @@
 // The animation view's smaller pieces: output names, the recording settings' file types, the
 // multi-thumb slider's mapping, flyout placement and the single pending flyout, the wizard's
 // path, the slider frame's arithmetic, the tree's text colour and image cache.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -73,6 +74,44 @@ TEST(MultiSlider, TickStepNeedsTwoTicks) {
   EXPECT_EQ(SliderTickStep(0, 1000, 2), 1000);
   EXPECT_EQ(SliderTickStep(0, 1000, 1), 0);  // one tick: no distance between ticks
   EXPECT_EQ(SliderTickStep(0, 1000, 0), 0);
+}
+
+// The gradient kinds by the colours at the corners of a 40 x 40 fill: kinds 0 and 1 run
+// diagonally through the mean at the other two corners, 2 left to right, 3 top to bottom;
+// any other kind draws nothing.
+TEST(Drawing, GradientKindsByTheirCorners) {
+  HDC mem = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateCompatibleBitmap(mem, 40, 40);
+  HGDIOBJ old = ::SelectObject(mem, bmp);
+  const COLORREF from = RGB(200, 0, 40), to = RGB(0, 200, 240), mid = RGB(100, 100, 140), blank = RGB(1, 2, 3);
+  struct Case {
+    int kind;
+    BOOL result;
+    COLORREF topLeft, topRight, bottomLeft, bottomRight;
+  } cases[] = {
+      {0, TRUE, mid, from, to, mid},   {1, TRUE, from, mid, mid, to},     {2, TRUE, from, to, from, to},
+      {3, TRUE, from, from, to, to},   {4, FALSE, blank, blank, blank, blank},
+      {-1, FALSE, blank, blank, blank, blank},
+  };
+  auto near = [](COLORREF got, COLORREF want) {
+    return std::abs(GetRValue(got) - GetRValue(want)) <= 12 && std::abs(GetGValue(got) - GetGValue(want)) <= 12 &&
+           std::abs(GetBValue(got) - GetBValue(want)) <= 12;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RECT all{0, 0, 40, 40};
+    HBRUSH b = ::CreateSolidBrush(blank);
+    ::FillRect(mem, &all, b);
+    ::DeleteObject(b);
+    EXPECT_EQ(FillGradient(mem, all, from, to, c.kind), c.result);
+    EXPECT_PRED2(near, ::GetPixel(mem, 0, 0), c.topLeft);
+    EXPECT_PRED2(near, ::GetPixel(mem, 39, 0), c.topRight);
+    EXPECT_PRED2(near, ::GetPixel(mem, 0, 39), c.bottomLeft);
+    EXPECT_PRED2(near, ::GetPixel(mem, 39, 39), c.bottomRight);
+  }
+  ::SelectObject(mem, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(mem);
 }
 
 TEST(Flyout, PlacementKeepsTheFlyoutOnTheScreen) {
@@ -194,6 +233,47 @@ TEST_F(PiecesUi, ASecondFlyoutWithinTenMillisecondsReplacesTheFirst) {
   ui::test::Pump();
   EXPECT_EQ(CRoundRectDlg::LiveCount(), before);
   EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+// A flyout that the mouse crossed hears when the mouse goes away, and answers that with 0; the
+// caption, set as the window is made, names the item.
+struct LeaveSeen {
+  int count = 0;
+  LRESULT answer = -1;
+};
+LRESULT CALLBACK CountLeave(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+  const LRESULT r = ::DefSubclassProc(h, msg, wp, lp);
+  if (msg == WM_MOUSELEAVE) {
+    auto* seen = reinterpret_cast<LeaveSeen*>(ref);
+    ++seen->count;
+    seen->answer = r;
+  }
+  return r;
+}
+
+TEST_F(PiecesUi, AFlyoutTheMouseCrossedHearsItLeave) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"Fins");
+  ASSERT_FALSE(points.empty());
+  OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+  ui::test::Advance(20);
+  HWND flyout = ui::test::FindTopLevel(L"#32770", L"Fins");
+  ASSERT_TRUE(flyout);
+  LeaveSeen seen;
+  ASSERT_TRUE(::SetWindowSubclass(flyout, CountLeave, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+  // Without a move over it the flyout asked for nothing.
+  platform::winapi::InjectMouseLeave();
+  ui::test::Pump();
+  EXPECT_EQ(seen.count, 0);
+  ui::test::Input::Move(ui::test::Input::At(flyout, 1, 1));
+  const POINT away{1500, 900};
+  platform::winapi::InjectMouseLeave(&away);
+  ui::test::Pump();
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.answer, 0);
+  ::RemoveWindowSubclass(flyout, CountLeave, 1);
+  ::SendMessageW(flyout, WM_COMMAND, IDCANCEL, 0);
+  ui::test::Pump();
 }
 
 // The usable screen leaves out a taskbar only along the side where it is narrow: under 150
@@ -345,6 +425,46 @@ TEST_F(PiecesUi, TheAnimationTypeFlyoutEditsTheTimeScale) {
   double value = 0;
   holder->GetScaleItemValue(value);
   EXPECT_DOUBLE_EQ(value, 2.5);
+}
+
+// The plot base's two radios: a locked key frame shows neither and OK stores the constant
+// choice; otherwise the stored choice is checked and a click on the other radio is what OK
+// stores.
+TEST_F(PiecesUi, APlotFlyoutsRadiosChooseTransitionOrConstant) {
+  ASSERT_TRUE(Open());
+  auto points = PointsOf(L"FlowTrajectories1");
+  ASSERT_FALSE(points.empty());
+  auto key = boost::dynamic_pointer_cast<standin::animation::ControlPoint>(points[0]->GetControlPoint());
+  ASSERT_TRUE(key);
+  struct Case {
+    bool locked, stored;
+    int click;  // 0: none
+    bool shown, checked274, saved;
+  } cases[] = {
+      {true, true, 0, false, false, false},   {false, true, 0, true, true, true},
+      {false, false, 0, true, false, false},  {false, true, 275, true, true, false},
+      {false, false, 274, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "locked " << c.locked << " stored " << c.stored << " click " << c.click);
+    key->locked = c.locked;
+    key->transition = c.stored;
+    OpenKeyFrameFlyout(points[0], animation->GetDocument(), POINT{100, 100}, Timeline());
+    ui::test::Advance(20);
+    HWND flyout = ui::test::FindTopLevel(L"#32770", L"Flow Trajectories 1");
+    ASSERT_TRUE(flyout);
+    HWND transition = ::GetDlgItem(flyout, 274), constant = ::GetDlgItem(flyout, 275);
+    EXPECT_EQ(::IsWindowVisible(transition) != FALSE, c.shown);
+    EXPECT_EQ(::IsWindowVisible(constant) != FALSE, c.shown);
+    EXPECT_EQ(::SendMessageW(transition, BM_GETCHECK, 0, 0) == BST_CHECKED, c.checked274);
+    EXPECT_EQ(::SendMessageW(constant, BM_GETCHECK, 0, 0) == BST_CHECKED, c.shown && !c.checked274);
+    if (c.click) ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout, c.click), 3, 3));
+    ui::test::Input::Click(ui::test::Input::At(::GetDlgItem(flyout, IDOK), 3, 3));
+    ui::test::Pump();
+    EXPECT_FALSE(::IsWindow(flyout));
+    EXPECT_EQ(key->transition, c.saved);
+  }
+  key->locked = false;
 }
 
 TEST_F(PiecesUi, TheFlowFlyoutOffersItsOptionOnlyForSomeDisplayKinds) {

@@ -51,6 +51,8 @@ inline constexpr DWORD SRCAND = 0x008800C6;
 inline constexpr DWORD SRCINVERT = 0x00660046;
 inline constexpr DWORD PATCOPY = 0x00F00021;
 inline constexpr DWORD PATINVERT = 0x005A0049;
+/// Destination AND pattern (it has no name of its own).
+inline constexpr DWORD kRopPatAnd = 0x00A000C9;
 inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
@@ -153,6 +155,9 @@ PLATFORM_GDI_API HBRUSH GetSysColorBrush(int index);
 PLATFORM_GDI_API HGDIOBJ GetStockObject(int index);
 PLATFORM_GDI_API HPEN CreatePen(int style, int width, COLORREF color);
 PLATFORM_GDI_API HBRUSH CreateSolidBrush(COLORREF color);
+/// A brush that tiles a copy of the bitmap from the device's (0, 0). A monochrome bitmap's set
+/// bits paint in the DC's background colour, its clear bits in its text colour.
+PLATFORM_GDI_API HBRUSH CreatePatternBrush(HBITMAP bitmap);
 PLATFORM_GDI_API HFONT CreateFontIndirectW(const LOGFONTW* lf);
 PLATFORM_GDI_API HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h);
 /// 24- or 32-bit DIB section; rows are ((w * bpp + 31) >> 5) * 4 bytes, bottom-up for a
@@ -264,9 +269,14 @@ struct TRIVERTEX {
 struct GRADIENT_RECT {
   ULONG UpperLeft, LowerRight;
 };
+struct GRADIENT_TRIANGLE {
+  ULONG Vertex1, Vertex2, Vertex3;
+};
 inline constexpr ULONG GRADIENT_FILL_RECT_H = 0;
 inline constexpr ULONG GRADIENT_FILL_RECT_V = 1;
-/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom.
+inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 2;
+/// Rectangles shaded from one vertex colour to the other, left to right or top to bottom; or
+/// triangles whose pixels (by their centres) mix the three vertex colours by position.
 PLATFORM_GDI_API BOOL GradientFill(HDC dc, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode);
 
 // Text in DejaVu Sans Condensed whatever face is asked for.

@@ -49,6 +49,9 @@ struct Object {
   int width = 1;
   COLORREF color = 0;
   bool null = false;
+  // Pattern brush: the tile (empty for a solid brush) and whether it came from a 1-bit bitmap.
+  QImage pattern;
+  bool pattern_mono = false;
   // Font.
   LOGFONTW lf;
   // Bitmap: the image, and for a DIB section the caller's bits.

@@ -376,6 +376,18 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return static_cast<HBRUSH>(Add(std::move(o)));
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  std::lock_guard lock(Mu());
+  Object* b = Obj(bitmap);
+  if (!b || b->kind != Kind::kBitmap || b->image.isNull()) return nullptr;
+  SyncIn(b);
+  auto o = std::make_unique<Object>();
+  o->kind = Kind::kBrush;
+  o->pattern = b->image.copy();
+  o->pattern_mono = b->bpp == 1;
+  return static_cast<HBRUSH>(Add(std::move(o)));
+}
+
 HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   if (!lf) return nullptr;
   auto o = std::make_unique<Object>();
@@ -659,7 +671,8 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
   if (!dst || !dst->target) return dst != nullptr;
   SyncIn(dst->bitmap);
   if (src) SyncIn(src->bitmap);
-  const QRgb pattern = dst->brush ? Color(dst->brush->color).rgb() : 0;
+  const QRgb solid = dst->brush ? Color(dst->brush->color).rgb() : 0;
+  const QImage* tile = dst->brush && !dst->brush->pattern.isNull() ? &dst->brush->pattern : nullptr;
   QRect bounds = dst->target->rect();
   if (!dst->clip.isEmpty()) bounds &= dst->clip;
   for (int j = 0; j < hgt; ++j)
@@ -676,6 +689,12 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
         s = src->target->pixel(sp);
       }
       const QRgb old = dst->target->pixel(d);
+      QRgb pattern = solid;
+      if (tile) {
+        const QRgb t = tile->pixel(((d.x() % tile->width()) + tile->width()) % tile->width(),
+                                   ((d.y() % tile->height()) + tile->height()) % tile->height());
+        pattern = !dst->brush->pattern_mono ? t : (t & 0xFFFFFF) ? Color(dst->bk).rgb() : Color(dst->text).rgb();
+      }
       QRgb v;
       switch (rop) {
         case SRCCOPY: v = s; break;
@@ -684,6 +703,7 @@ bool Raster(Dc* dst, int x, int y, int w, int hgt, Dc* src, int sx, int sy, DWOR
         case SRCINVERT: v = old ^ s; break;
         case PATCOPY: v = pattern; break;
         case PATINVERT: v = old ^ pattern; break;
+        case kRopPatAnd: v = old & pattern; break;
         case DSTINVERT: v = ~old; break;
         case BLACKNESS: v = 0; break;
         case WHITENESS: v = 0xFFFFFF; break;
@@ -702,7 +722,7 @@ BOOL PatBlt(HDC h, int x, int y, int w, int hgt, DWORD rop) {
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   Dc* s = DcOf(src);
-  if (!s && rop != PATCOPY && rop != PATINVERT && rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT) return FALSE;
+  if (!s && rop != PATCOPY && rop != PATINVERT && rop != kRopPatAnd && rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT) return FALSE;
   return Raster(DcOf(dst), x, y, w, h, s, sx, sy, rop, w, h) ? TRUE : FALSE;
 }
 
@@ -856,7 +876,39 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
 
 BOOL GradientFill(HDC h, const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nm, ULONG mode) {
   Dc* dc = DcOf(h);
-  if (!dc || !v || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
+  if (!dc || !v || !mesh ||
+      (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V && mode != GRADIENT_FILL_TRIANGLE))
+    return FALSE;
+  if (mode == GRADIENT_FILL_TRIANGLE) {
+    const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+    for (ULONG t = 0; t < nm; ++t)
+      if (tris[t].Vertex1 >= nv || tris[t].Vertex2 >= nv || tris[t].Vertex3 >= nv) return FALSE;
+    if (!dc->target) return TRUE;
+    SyncIn(dc->bitmap);
+    Surface sf(dc);
+    for (ULONG t = 0; t < nm; ++t) {
+      const TRIVERTEX* p[3] = {&v[tris[t].Vertex1], &v[tris[t].Vertex2], &v[tris[t].Vertex3]};
+      const double x0 = p[0]->x, y0 = p[0]->y, x1 = p[1]->x, y1 = p[1]->y, x2 = p[2]->x, y2 = p[2]->y;
+      const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+      if (area == 0) continue;
+      const int l = static_cast<int>(std::min({x0, x1, x2})), r = static_cast<int>(std::max({x0, x1, x2}));
+      const int top = static_cast<int>(std::min({y0, y1, y2})), bottom = static_cast<int>(std::max({y0, y1, y2}));
+      for (int yy = top; yy < bottom; ++yy)
+        for (int xx = l; xx < r; ++xx) {
+          const double px = xx + 0.5, py = yy + 0.5;
+          const double w0 = ((x1 - px) * (y2 - py) - (x2 - px) * (y1 - py)) / area;
+          const double w1 = ((x2 - px) * (y0 - py) - (x0 - px) * (y2 - py)) / area;
+          const double w2 = 1.0 - w0 - w1;
+          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+          auto ch = [&](COLOR16 TRIVERTEX::*c) {
+            return std::clamp(static_cast<int>(w0 * (p[0]->*c >> 8) + w1 * (p[1]->*c >> 8) + w2 * (p[2]->*c >> 8) + 0.5), 0, 255);
+          };
+          if (QRgb* q = sf.At(xx, yy)) *q = qRgb(ch(&TRIVERTEX::Red), ch(&TRIVERTEX::Green), ch(&TRIVERTEX::Blue));
+        }
+    }
+    Finish(dc);
+    return TRUE;
+  }
   const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
   if (!dc->target) return TRUE;
   SyncIn(dc->bitmap);

@@ -223,6 +223,7 @@ inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr UINT CS_OWNDC = 0x0020;
 inline constexpr UINT CS_CLASSDC = 0x0040;
 inline constexpr UINT CS_SAVEBITS = 0x0800;
+inline constexpr UINT CS_BYTEALIGNCLIENT = 0x1000;
 inline constexpr UINT CS_PARENTDC = 0x0080;
 inline constexpr UINT CS_GLOBALCLASS = 0x4000;
 
@@ -587,6 +588,7 @@ inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 inline constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
 inline constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 inline constexpr DWORD MOUSEEVENTF_MOVE = 0x0001;
