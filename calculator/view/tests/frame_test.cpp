@@ -105,6 +105,30 @@ class NumaroFrame : public ::testing::Test {
             CellPixels(gridkit::kCellTop, r, c) + CellPixels(gridkit::kCellHeight, r, c) / 2};
   }
   void Command(UINT id) { SendMessageW(window_.frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+  // The screen point of a grid cell's centre, where real input goes.
+  POINT GridPoint(long r, long c) {
+    const POINT p = CellCentre(r, c);
+    return ui::test::Input::At(window_.grid_window, p.x, p.y);
+  }
+  // A mouse message or a key through the input queue, then its handling.
+  static void Mouse(UINT msg, POINT p, WPARAM keys = 0) {
+    platform::winapi::InjectMouse(msg, p, keys);
+    ui::test::Pump();
+  }
+  static void Key(UINT vk, bool down) {
+    platform::winapi::InjectKey(vk, down);
+    ui::test::Pump();
+  }
+  // Text that is no value typed into the value cell (r, c), its refusal answered.
+  void RefuseAValueAt(long r, long c) {
+    ui::test::Modal().ExpectMessageBox(L"The text is not a value in the current unit.").Answer(IDOK);
+    Mouse(WM_MOUSEMOVE, GridPoint(r, c));
+    Mouse(WM_LBUTTONDOWN, GridPoint(r, c));
+    Mouse(WM_LBUTTONUP, GridPoint(r, c));
+    ui::test::Input::Type(L"x");
+    ui::test::Input::Key(VK_RETURN);
+    ui::test::Modal().VerifyAndReset();
+  }
 
   CNumaroDoc doc_;
   CUnitMain units_;
@@ -561,8 +585,6 @@ class NumaroFrameInput : public NumaroFrame {
 // library's move, copy and no-drop cursors while a block or a parameter is dragged, its link
 // cursor while a link waits for its source, the arrow after each release and after the link.
 TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) {
-  using platform::winapi::InjectKey;
-  using platform::winapi::InjectMouse;
   using ui::test::Modal;
   FillSampleSheet(*window_.view);
   const CFormula* first = doc_.FindFormula(2);
@@ -599,20 +621,8 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   EXPECT_EQ(cursors.arrow, LoadCursorW(nullptr, IDC_ARROW));
   EXPECT_EQ(cursors.wait, LoadCursorW(nullptr, IDC_WAIT));
 
-  auto at = [&](long r, long c) {
-    const POINT p = CellCentre(r, c);
-    return ui::test::Input::At(window_.grid_window, p.x, p.y);
-  };
-  auto mouse = [](UINT msg, POINT p) {
-    InjectMouse(msg, p);
-    ui::test::Pump();
-  };
-  auto key = [](UINT vk, bool down) {
-    InjectKey(vk, down);
-    ui::test::Pump();
-  };
   const HCURSOR arrow = cursors.arrow;
-  mouse(WM_MOUSEMOVE, at(3, 4));
+  Mouse(WM_MOUSEMOVE, GridPoint(3, 4));
   EXPECT_EQ(GetCursor(), arrow) << "no drag, no link";
 
   // A block's row header held (formula at row 2): the move cursor over the row headers, the
@@ -622,74 +632,68 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
     long row, col;
     HCURSOR want;
   };
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONDOWN, at(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONDOWN, GridPoint(2, 0));
   EXPECT_EQ(GetCursor(), cursors.move) << "the drag begins";
   const Step header_drag[] = {{"another row's number", 5, 0, cursors.move}, {"another row's title", 6, 1, cursors.move},
                               {"a value cell", 5, 3, cursors.no_drop},      {"the unknown's column", 7, 2, cursors.no_drop},
                               {"the block's own header cell", 2, 3, cursors.move}, {"back on the title column", 3, 1, cursors.move}};
   for (const Step& s : header_drag) {
-    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    Mouse(WM_MOUSEMOVE, GridPoint(s.row, s.col));
     EXPECT_EQ(GetCursor(), s.want) << s.what;
   }
-  key(VK_CONTROL, true);
+  Key(VK_CONTROL, true);
   EXPECT_EQ(GetCursor(), cursors.copy) << "Ctrl pressed during the drag";
-  key(VK_CONTROL, false);
+  Key(VK_CONTROL, false);
   EXPECT_EQ(GetCursor(), cursors.move) << "Ctrl released";
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONUP, at(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONUP, GridPoint(2, 0));
   EXPECT_EQ(GetCursor(), arrow) << "the release";
   EXPECT_EQ(doc_.FindFormula(2), first) << "a release on the row it began moves nothing";
-  mouse(WM_MOUSEMOVE, at(5, 3));
+  Mouse(WM_MOUSEMOVE, GridPoint(5, 3));
   EXPECT_EQ(GetCursor(), arrow) << "no drag after the release";
 
   // A parameter's header cell held: along its own row the move cursor, anywhere else no-drop.
-  mouse(WM_MOUSEMOVE, at(2, 4));
-  mouse(WM_LBUTTONDOWN, at(2, 4));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 4));
+  Mouse(WM_LBUTTONDOWN, GridPoint(2, 4));
   EXPECT_EQ(GetCursor(), cursors.move);
   const Step column_drag[] = {{"the unknown's header", 2, 2, cursors.move},  {"a cell further right", 2, 6, cursors.move},
                               {"the row below", 3, 4, cursors.no_drop},       {"a row header", 4, 0, cursors.no_drop},
                               {"its own row's title", 2, 1, cursors.no_drop}, {"back on itself", 2, 4, cursors.move}};
   for (const Step& s : column_drag) {
-    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    Mouse(WM_MOUSEMOVE, GridPoint(s.row, s.col));
     EXPECT_EQ(GetCursor(), s.want) << s.what;
   }
-  mouse(WM_LBUTTONUP, at(2, 4));
+  Mouse(WM_LBUTTONUP, GridPoint(2, 4));
   EXPECT_EQ(GetCursor(), arrow);
 
   // With Ctrl already held when the button goes down, the drag begins as a copy.
-  key(VK_CONTROL, true);
-  mouse(WM_MOUSEMOVE, at(6, 0));
-  mouse(WM_LBUTTONDOWN, at(6, 0));
+  Key(VK_CONTROL, true);
+  Mouse(WM_MOUSEMOVE, GridPoint(6, 0));
+  Mouse(WM_LBUTTONDOWN, GridPoint(6, 0));
   EXPECT_EQ(GetCursor(), cursors.copy);
-  mouse(WM_LBUTTONUP, at(6, 0));
-  key(VK_CONTROL, false);
+  Mouse(WM_LBUTTONUP, GridPoint(6, 0));
+  Key(VK_CONTROL, false);
   EXPECT_EQ(GetCursor(), arrow);
 
   // A value refused: until the next release the drag shows no cursor of its own.
-  Modal().ExpectMessageBox(L"The text is not a value in the current unit.").Answer(IDOK);
-  mouse(WM_MOUSEMOVE, at(3, 4));
-  mouse(WM_LBUTTONDOWN, at(3, 4));
-  mouse(WM_LBUTTONUP, at(3, 4));
-  ui::test::Input::Type(L"x");
-  ui::test::Input::Key(VK_RETURN);
-  Modal().VerifyAndReset();
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONDOWN, at(2, 0));
-  mouse(WM_MOUSEMOVE, at(5, 3));
+  RefuseAValueAt(3, 4);
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONDOWN, GridPoint(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(5, 3));
   EXPECT_EQ(GetCursor(), arrow) << "no no-drop cursor after a refused value";
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONUP, at(2, 0));
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONDOWN, at(2, 0));
-  mouse(WM_MOUSEMOVE, at(5, 3));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONUP, GridPoint(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONDOWN, GridPoint(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(5, 3));
   EXPECT_EQ(GetCursor(), cursors.no_drop) << "the release ended the refusal";
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONUP, at(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONUP, GridPoint(2, 0));
 
   // Add relation on the stagnation temperature's header cell: the link cursor wherever the mouse
   // goes, also after a click on the fixed rows, until the click that names the source.
-  ui::test::Input::Click(at(6, 3));
+  ui::test::Input::Click(GridPoint(6, 3));
   ASSERT_EQ(window_.view->Row(), 6);
   ASSERT_EQ(window_.view->Col(), 3);
   RECT button{};
@@ -699,22 +703,22 @@ TEST_F(NumaroFrameInput, TheGridShowsTheDragAndLinkCursorsOfTheResourceLibrary) 
   ASSERT_TRUE(window_.view->LinkMode());
   EXPECT_EQ(GetCursor(), cursors.link) << "link mode begins";
   for (const Step& s : {Step{"a value cell", 3, 5, nullptr}, Step{"a row header", 9, 0, nullptr}, Step{"a free cell", 10, 5, nullptr}}) {
-    mouse(WM_MOUSEMOVE, at(s.row, s.col));
+    Mouse(WM_MOUSEMOVE, GridPoint(s.row, s.col));
     EXPECT_EQ(GetCursor(), cursors.link) << s.what;
   }
-  ui::test::Input::Click(at(1, 4));  // a column letter: the link still waits
+  ui::test::Input::Click(GridPoint(1, 4));  // a column letter: the link still waits
   EXPECT_TRUE(window_.view->LinkMode());
-  mouse(WM_MOUSEMOVE, at(3, 5));
+  Mouse(WM_MOUSEMOVE, GridPoint(3, 5));
   EXPECT_EQ(GetCursor(), cursors.link) << "after a click on the fixed rows";
-  mouse(WM_LBUTTONDOWN, at(3, 5));
+  Mouse(WM_LBUTTONDOWN, GridPoint(3, 5));
   EXPECT_EQ(GetCursor(), arrow) << "the press asks the grid for its own cursor";
   EXPECT_EQ(window_.view->LinkMode(), true) << "a press alone names no source";
-  mouse(WM_LBUTTONUP, at(3, 5));
+  Mouse(WM_LBUTTONUP, GridPoint(3, 5));
   EXPECT_FALSE(window_.view->LinkMode());
   EXPECT_EQ(GetCursor(), arrow) << "the link is made";
   const std::string label = doc_.FindFormula(6)->FindParameter(3)->m_strLabel;
   EXPECT_NE(label.find("=" + CellReference(5, 3)), std::string::npos) << label;
-  mouse(WM_MOUSEMOVE, at(4, 4));
+  Mouse(WM_MOUSEMOVE, GridPoint(4, 4));
   EXPECT_EQ(GetCursor(), arrow);
 }
 
@@ -761,21 +765,7 @@ TEST_F(NumaroFrameInput, DeleteKeyRemovesTheFreeCellAndEmptiesAValueCell) {
 // from the current cell to the mouse cell even when the key went down elsewhere, and begins no
 // drag; the right button moves the current cell to the mouse cell, also onto the row numbers.
 TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCurrentCell) {
-  using platform::winapi::InjectKey;
-  using platform::winapi::InjectMouse;
   FillSampleSheet(*window_.view);
-  auto at = [&](long r, long c) {
-    const POINT p = CellCentre(r, c);
-    return ui::test::Input::At(window_.grid_window, p.x, p.y);
-  };
-  auto mouse = [](UINT msg, POINT p, WPARAM keys = 0) {
-    InjectMouse(msg, p, keys);
-    ui::test::Pump();
-  };
-  auto key = [](UINT vk, bool down) {
-    InjectKey(vk, down);
-    ui::test::Pump();
-  };
   auto grid = [&](const wchar_t* name) {
     VARIANT out;
     VariantInit(&out);
@@ -795,36 +785,36 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
   const std::size_t formulas = doc_.formulas.size();
   const CFormula* first = doc_.FindFormula(2);
 
-  mouse(WM_MOUSEMOVE, at(3, 2));
-  mouse(WM_LBUTTONDOWN, at(3, 2));
-  mouse(WM_LBUTTONUP, at(3, 2));
+  Mouse(WM_MOUSEMOVE, GridPoint(3, 2));
+  Mouse(WM_LBUTTONDOWN, GridPoint(3, 2));
+  Mouse(WM_LBUTTONUP, GridPoint(3, 2));
   EXPECT_EQ(range(), (Range{3, 2, 3, 2}));
   EXPECT_NE(grid(L"AllowSelection"), 0) << "the layout allows a selection";
   // The key pressed and released on the grid: a selection while it is held, none after.
-  key(VK_SHIFT, true);
+  Key(VK_SHIFT, true);
   EXPECT_NE(grid(L"AllowSelection"), 0);
-  key(VK_SHIFT, false);
+  Key(VK_SHIFT, false);
   EXPECT_EQ(grid(L"AllowSelection"), 0);
   // Without the key, a plain press moves the current cell alone.
-  mouse(WM_MOUSEMOVE, at(5, 4));
-  mouse(WM_LBUTTONDOWN, at(5, 4));
-  mouse(WM_LBUTTONUP, at(5, 4));
+  Mouse(WM_MOUSEMOVE, GridPoint(5, 4));
+  Mouse(WM_LBUTTONDOWN, GridPoint(5, 4));
+  Mouse(WM_LBUTTONUP, GridPoint(5, 4));
   EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
   // A press with Shift over a heading row leaves the selection off.
-  mouse(WM_MOUSEMOVE, at(1, 3));
-  mouse(WM_LBUTTONDOWN, at(1, 3), MK_SHIFT);
-  mouse(WM_LBUTTONUP, at(1, 3), MK_SHIFT);
+  Mouse(WM_MOUSEMOVE, GridPoint(1, 3));
+  Mouse(WM_LBUTTONDOWN, GridPoint(1, 3), MK_SHIFT);
+  Mouse(WM_LBUTTONUP, GridPoint(1, 3), MK_SHIFT);
   EXPECT_EQ(grid(L"AllowSelection"), 0);
   EXPECT_EQ(range(), (Range{5, 4, 5, 4}));
   // A press with Shift over a sheet row: the selection spans from the current cell to the mouse
   // cell, and no drag begins, so no drag cursor shows on the way.
-  mouse(WM_MOUSEMOVE, at(3, 2));
-  mouse(WM_LBUTTONDOWN, at(3, 2), MK_SHIFT);
+  Mouse(WM_MOUSEMOVE, GridPoint(3, 2));
+  Mouse(WM_LBUTTONDOWN, GridPoint(3, 2), MK_SHIFT);
   EXPECT_NE(grid(L"AllowSelection"), 0);
   EXPECT_EQ(range(), (Range{5, 4, 3, 2}));
-  mouse(WM_MOUSEMOVE, at(3, 0), MK_LBUTTON | MK_SHIFT);
+  Mouse(WM_MOUSEMOVE, GridPoint(3, 0), MK_LBUTTON | MK_SHIFT);
   EXPECT_EQ(GetCursor(), arrow);
-  mouse(WM_LBUTTONUP, at(3, 0), MK_SHIFT);
+  Mouse(WM_LBUTTONUP, GridPoint(3, 0), MK_SHIFT);
   EXPECT_EQ(doc_.formulas.size(), formulas) << "no block was copied or moved";
   EXPECT_EQ(doc_.FindFormula(2), first);
 
@@ -838,9 +828,9 @@ TEST_F(NumaroFrameInput, ShiftPressSpansTheSelectionAndTheRightButtonMovesTheCur
     const long r = p.r, c = p.c;
     SCOPED_TRACE(testing::Message() << r << "," << c);
     if (p.menu) ui::test::Modal().ExpectMenu();
-    mouse(WM_MOUSEMOVE, at(r, c));
-    mouse(WM_RBUTTONDOWN, at(r, c));
-    mouse(WM_RBUTTONUP, at(r, c));
+    Mouse(WM_MOUSEMOVE, GridPoint(r, c));
+    Mouse(WM_RBUTTONDOWN, GridPoint(r, c));
+    Mouse(WM_RBUTTONUP, GridPoint(r, c));
     EXPECT_EQ(range(), (Range{r, c, r, c}));
   }
 }
@@ -884,47 +874,32 @@ TEST_F(NumaroFrameInput, AClickOnTheGridClosesThePickerUnlessKeptOpen) {
 // moves or is copied.
 TEST_F(NumaroFrameInput, ReleasesAndCtrlFollowTheGridsOwnEvents) {
   using platform::winapi::InjectKey;
-  using platform::winapi::InjectMouse;
   using ui::test::Modal;
   FillSampleSheet(*window_.view);
   const GridCursors& cursors = window_.view->Cursors();
-  auto at = [&](long r, long c) {
-    const POINT p = CellCentre(r, c);
-    return ui::test::Input::At(window_.grid_window, p.x, p.y);
-  };
-  auto mouse = [](UINT msg, POINT p, WPARAM keys = 0) {
-    InjectMouse(msg, p, keys);
-    ui::test::Pump();
-  };
 
   // A refused value, then a right-button press and release on a row number (no menu there).
-  Modal().ExpectMessageBox(L"The text is not a value in the current unit.").Answer(IDOK);
-  mouse(WM_MOUSEMOVE, at(3, 4));
-  mouse(WM_LBUTTONDOWN, at(3, 4));
-  mouse(WM_LBUTTONUP, at(3, 4));
-  ui::test::Input::Type(L"x");
-  ui::test::Input::Key(VK_RETURN);
-  Modal().VerifyAndReset();
-  mouse(WM_MOUSEMOVE, at(6, 0));
-  mouse(WM_RBUTTONDOWN, at(6, 0));
-  mouse(WM_RBUTTONUP, at(6, 0));
+  RefuseAValueAt(3, 4);
+  Mouse(WM_MOUSEMOVE, GridPoint(6, 0));
+  Mouse(WM_RBUTTONDOWN, GridPoint(6, 0));
+  Mouse(WM_RBUTTONUP, GridPoint(6, 0));
   EXPECT_EQ(GetCursor(), cursors.arrow) << "the right release shows the arrow";
-  mouse(WM_MOUSEMOVE, at(2, 0));
-  mouse(WM_LBUTTONDOWN, at(2, 0));
-  mouse(WM_MOUSEMOVE, at(5, 3), MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0));
+  Mouse(WM_LBUTTONDOWN, GridPoint(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(5, 3), MK_LBUTTON);
   EXPECT_EQ(GetCursor(), cursors.no_drop) << "the right release ended the refusal";
-  mouse(WM_MOUSEMOVE, at(2, 0), MK_LBUTTON);
-  mouse(WM_LBUTTONUP, at(2, 0));
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0), MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, GridPoint(2, 0));
 
   // The press carries Ctrl but the grid never saw the key: the drag is a move.
   const std::size_t formulas = doc_.formulas.size();
   const CFormula* second = doc_.FindFormula(4);
   ASSERT_NE(second, nullptr);
-  mouse(WM_MOUSEMOVE, at(4, 0), MK_CONTROL);
-  mouse(WM_LBUTTONDOWN, at(4, 0), MK_CONTROL);
+  Mouse(WM_MOUSEMOVE, GridPoint(4, 0), MK_CONTROL);
+  Mouse(WM_LBUTTONDOWN, GridPoint(4, 0), MK_CONTROL);
   EXPECT_EQ(GetCursor(), cursors.move);
-  mouse(WM_MOUSEMOVE, at(2, 0), MK_LBUTTON | MK_CONTROL);
-  mouse(WM_LBUTTONUP, at(2, 0), MK_CONTROL);
+  Mouse(WM_MOUSEMOVE, GridPoint(2, 0), MK_LBUTTON | MK_CONTROL);
+  Mouse(WM_LBUTTONUP, GridPoint(2, 0), MK_CONTROL);
   EXPECT_EQ(doc_.formulas.size(), formulas) << "moved, not copied";
   EXPECT_EQ(second->m_nRow, 2);
 
@@ -934,11 +909,11 @@ TEST_F(NumaroFrameInput, ReleasesAndCtrlFollowTheGridsOwnEvents) {
   window_.view->SetModifiedFlag(false);
   InjectKey(VK_CONTROL, true);
   ui::test::Pump();
-  mouse(WM_MOUSEMOVE, at(empty, 0), MK_CONTROL);
-  mouse(WM_LBUTTONDOWN, at(empty, 0), MK_CONTROL);
+  Mouse(WM_MOUSEMOVE, GridPoint(empty, 0), MK_CONTROL);
+  Mouse(WM_LBUTTONDOWN, GridPoint(empty, 0), MK_CONTROL);
   EXPECT_EQ(GetCursor(), cursors.copy);
-  mouse(WM_MOUSEMOVE, at(empty - 1, 0), MK_LBUTTON | MK_CONTROL);
-  mouse(WM_LBUTTONUP, at(empty - 1, 0), MK_CONTROL);
+  Mouse(WM_MOUSEMOVE, GridPoint(empty - 1, 0), MK_LBUTTON | MK_CONTROL);
+  Mouse(WM_LBUTTONUP, GridPoint(empty - 1, 0), MK_CONTROL);
   InjectKey(VK_CONTROL, false);
   ui::test::Pump();
   EXPECT_EQ(doc_.formulas.size(), formulas);
@@ -1382,14 +1357,10 @@ TEST_F(NumaroFrameInput, AModuleFromThePickerIsFramedInBlackAndItsTitleColumnTin
   PickAtRow(last + 1, "Mach number");
   ASSERT_NE(doc_.FindFormula(last + 1), nullptr);
   using platform::winapi::InjectMouse;
-  auto at = [&](long r, long c) {
-    const POINT p = CellCentre(r, c);
-    return ui::test::Input::At(window_.grid_window, p.x, p.y);
-  };
-  InjectMouse(WM_MOUSEMOVE, at(last + 1, 0));
-  InjectMouse(WM_LBUTTONDOWN, at(last + 1, 0));
-  InjectMouse(WM_MOUSEMOVE, at(last + 5, 0));
-  InjectMouse(WM_LBUTTONUP, at(last + 5, 0));
+  InjectMouse(WM_MOUSEMOVE, GridPoint(last + 1, 0));
+  InjectMouse(WM_LBUTTONDOWN, GridPoint(last + 1, 0));
+  InjectMouse(WM_MOUSEMOVE, GridPoint(last + 5, 0));
+  InjectMouse(WM_LBUTTONUP, GridPoint(last + 5, 0));
   ui::test::Pump();
   ASSERT_EQ(doc_.FindFormula(last + 1), nullptr) << "the formula did not move";
   EXPECT_NE(window_.view->Row(), first);
